@@ -1,0 +1,7 @@
+// Stand-in until the effects land.
+#pragma once
+
+class CChorus {
+public:
+    bool enabled = false;
+};

@@ -1,0 +1,116 @@
+#include "synth/quorbel_vst.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "synth/denormal_guard.h"
+
+namespace {
+
+// Writes text and its terminating zero, never more than capacity + 1 bytes.
+bool writeName(char* dest, const char* text, size_t capacity) {
+    const size_t n = std::min(std::strlen(text), capacity);
+    std::memcpy(dest, text, n);
+    dest[n] = 0;
+    return true;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(
+    audioMasterCallback audioMaster) {
+    if (!audioMaster) return nullptr;
+    try {
+        if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+        return (new QuorbelVST(audioMaster))->getAeffect();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The same entry under the older name "main" that some hosts look for.
+extern "C" __attribute__((visibility("default"))) AEffect* vstMainAlias(
+    audioMasterCallback audioMaster) __asm__("main");
+extern "C" AEffect* vstMainAlias(audioMasterCallback audioMaster) {
+    return VSTPluginMain(audioMaster);
+}
+
+QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueID(CCONST('Z', 'O', 'V', 'A'));
+    canProcessReplacing();
+    programsAreChunks();
+    isSynth();
+    setEditor(new VstGui3(this));
+
+    ProgramRecord first;
+    {
+        std::lock_guard<std::mutex> bank(programBankLock());
+        first = gProgramBank.programs[curProgram];
+    }
+    for (int i = 0; i <= 94; ++i) applyParameter(i, first.param[i]);
+    applyParameter(96, 2.0f / 127.0f);
+
+    lfFreq = 0.0f;
+    chorusType = 0;
+    delayType = 0;
+    chorusSpread = 0.0f;
+    delaySpread = 0.0f;
+    polyphony = 8;
+}
+
+QuorbelVST::~QuorbelVST() = default;
+
+int QuorbelVST::playableVoices() const { return std::clamp(polyphony, 0, kNumVoices); }
+
+void QuorbelVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    DenormalGuard denormals;
+
+    const int frames = std::max(sampleFrames, 0);
+    float* inL = inputs ? inputs[0] : nullptr;
+    float* inR = inputs ? inputs[1] : nullptr;
+    float* outL = outputs ? outputs[0] : nullptr;
+    float* outR = outputs ? outputs[1] : nullptr;
+    const bool canRender = outL && outR;
+    auto advance = [](float*& p, int n) {
+        if (p) p += n;
+    };
+
+    int done = 0;
+    while (getCount() > 0) {
+        const int off = std::clamp(getNextOffset(), done, frames);
+        if (canRender) renderBlock(inL, inR, outL, outR, off - done);
+        popAndDispatch();
+        advance(inL, off - done);
+        advance(inR, off - done);
+        advance(outL, off - done);
+        advance(outR, off - done);
+        done = off;
+    }
+    if (canRender) renderBlock(inL, inR, outL, outR, frames - done);
+}
+
+VstInt32 QuorbelVST::processEvents(VstEvents* events) {
+    clear();
+    if (!events) return 1;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* e = events->events[i];
+        if (!e || e->type != kVstMidiType) continue;
+        if (!pushEvent(reinterpret_cast<const VstMidiEvent*>(e))) break;
+    }
+    return 1;
+}
+
+bool QuorbelVST::getEffectName(char* name) { return writeName(name, "Quorbel", kVstMaxEffectNameLen); }
+
+bool QuorbelVST::getVendorString(char* text) {
+    return writeName(text, "ZOVA.lum", kVstMaxVendorStrLen);
+}
+
+bool QuorbelVST::getProductString(char* text) {
+    return writeName(text, "ZOVA", kVstMaxProductStrLen);
+}

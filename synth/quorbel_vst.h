@@ -1,0 +1,91 @@
+// QuorbelVST: one instance of the synthesizer as a VST 2 instrument. Eight FM
+// voices, a global filter swept by LF2, chorus, delay and an output stage,
+// driven by queued MIDI and by 97 parameters.
+//
+// Threads: one engine lock per instance. processReplacing holds it for the
+// whole block, and the MIDI handlers inside it use the unlocked internals
+// (applyParameter, applyProgram). Every public entry a host may call from
+// another thread (setParameter, getParameter, program and chunk calls) takes
+// it. No file or window work runs under it.
+#pragma once
+
+#include <mutex>
+
+#include "editor/vst_gui3.h"
+#include "platform/vst2/audio_effect.h"
+#include "synth/biquad.h"
+#include "synth/chorus.h"
+#include "synth/delay.h"
+#include "synth/fm_voice.h"
+#include "synth/midi_msg.h"
+#include "synth/out_stage.h"
+#include "synth/program_bank.h"
+
+class QuorbelVST : public AudioEffectX, public CMidiMsg {
+public:
+    static constexpr int kNumVoices = 8;
+
+    explicit QuorbelVST(audioMasterCallback audioMaster);
+    ~QuorbelVST() override;
+
+    // VST 2 operations.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override { return 4200; }
+
+    // Renders frameCount samples of the engine into the two outputs.
+    virtual void renderBlock(float* inL, float* inR, float* outL, float* outR, int frameCount);
+
+    // MIDI handlers, run inside processReplacing.
+    void noteOn(int channel, int key, int velocity) override;
+    void noteOff(int channel, int key, int velocity) override;
+    void programChange(int channel, int program) override;
+    void pitchBend(int channel, int16_t value) override;
+    void controlChange(int channel, int controller, int value) override;
+
+    CFmVoice voices[kNumVoices];
+    CBiquad globalFilter;
+    float lfFreq = 0.0f;
+    int lf2Counter = 0;
+    bool lf2On = false;
+    int lf2Type = 1;
+    double lf2Depth = 0.0;
+    double lf2Rate = 7.0;
+    double lf2SampleRate = 44100.0;
+    CChorus chorus[2];
+    int chorusType = 0;
+    float chorusSpread = 0.0f;
+    CDelay delay[2];
+    int delayType = 0;
+    float delaySpread = 0.0f;
+    COutStage outStage;
+    int polyphony = 8;
+
+protected:
+    // The engine-side work of the public operations, for callers that hold
+    // the engine lock already.
+    void applyParameter(int index, float value);
+    float readParameter(int index);
+    void applyProgram(int index);
+
+    // Voices 0 .. n-1 take notes, n never above the eight that exist.
+    int playableVoices() const;
+
+    std::mutex engineLock;
+};
+
+extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
