@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/ui_service.h"
 #include "synth/denormal_guard.h"
 
 namespace {
@@ -19,6 +20,8 @@ bool writeName(char* dest, const char* text, size_t capacity) {
 
 QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    // This library's own path was recorded when it was loaded (bank_paths).
+    loadProgramBankAtStart();
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueID(CCONST('Z', 'O', 'V', 'A'));
@@ -41,9 +44,13 @@ QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
     chorusSpread = 0.0f;
     delaySpread = 0.0f;
     polyphony = 8;
+    // The rename window's flag stays as it is: a window another instance
+    // opened may still be on screen.
+
+    acquireUiService();
 }
 
-QuorbelVST::~QuorbelVST() = default;
+QuorbelVST::~QuorbelVST() { releaseUiService(); }
 
 int QuorbelVST::playableVoices() const { return std::clamp(polyphony, 0, kNumVoices); }
 

@@ -47,6 +47,12 @@ public:
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return 4200; }
 
+    // Bank commands (parameters 98, 99, 100). Called without the engine lock
+    // held; they take it only to read the live parameters.
+    void saveBankCommand();
+    void loadBankCommand();
+    void renameCommand();
+
     // Renders frameCount samples of the engine into the two outputs.
     virtual void renderBlock(float* inL, float* inR, float* outL, float* outR, int frameCount);
 
@@ -81,6 +87,9 @@ protected:
     void applyParameter(int index, float value);
     float readParameter(int index);
     void applyProgram(int index);
+
+    // The live values of the 97 parameters, and the current program number.
+    int captureLiveProgram(float (&params)[kNumParams]);
 
     // Voices 0 .. n-1 take notes, n never above the eight that exist.
     int playableVoices() const;

@@ -1,7 +1,30 @@
-// Stand-in program operations until the program bank lands.
+// QuorbelVST's program operations, chunks and the bank commands. The engine
+// lock is taken before the bank lock; neither is held across file or window
+// work.
 #include <cstring>
 
+#include "synth/bank_paths.h"
 #include "synth/quorbel_vst.h"
+#include "synth/rename_window.h"
+
+namespace {
+
+// Copies a record's name up to its first zero, and a terminating zero.
+void copyName(const ProgramRecord& r, char* text) {
+    const std::string name = programName(r);
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = 0;
+}
+
+// A record from a host's bytes: name and parameters; terminator and padding 0.
+void copyRecordFrom(ProgramRecord& r, const unsigned char* bytes) {
+    std::memmove(r.name, bytes, kProgramNameSize);
+    std::memmove(r.param, bytes + offsetof(ProgramRecord, param), sizeof r.param);
+    r.terminator = 0;
+    std::memset(r.padding, 0, sizeof r.padding);
+}
+
+}  // namespace
 
 void QuorbelVST::setProgram(VstInt32 program) {
     std::lock_guard<std::mutex> engine(engineLock);
@@ -19,12 +42,76 @@ void QuorbelVST::applyProgram(int index) {
     for (int i = 0; i < kNumParams; ++i) applyParameter(i, record.param[i]);
 }
 
-void QuorbelVST::setProgramName(char*) {}
+void QuorbelVST::setProgramName(char* name) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<std::mutex> bank(programBankLock());
+    storeProgramName(gProgramBank.programs[curProgram], name);
+}
 
-void QuorbelVST::getProgramName(char* name) { *name = 0; }
+void QuorbelVST::getProgramName(char* name) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<std::mutex> bank(programBankLock());
+    copyName(gProgramBank.programs[curProgram], name);
+}
 
-bool QuorbelVST::getProgramNameIndexed(VstInt32, VstInt32, char*) { return false; }
+bool QuorbelVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
+    if (index < 0 || index >= kNumPrograms) return false;
+    std::lock_guard<std::mutex> bank(programBankLock());
+    copyName(gProgramBank.programs[index], text);
+    return true;
+}
 
-VstInt32 QuorbelVST::getChunk(void**, bool) { return 0; }
+VstInt32 QuorbelVST::getChunk(void** data, bool isPreset) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    float live[kNumParams];
+    for (int i = 0; i < kNumParams; ++i) live[i] = readParameter(i);
+    std::lock_guard<std::mutex> bank(programBankLock());
+    ProgramRecord& current = gProgramBank.programs[curProgram];
+    std::memcpy(current.param, live, sizeof live);
+    if (isPreset) {
+        *data = &current;
+        return sizeof(ProgramRecord);
+    }
+    *data = gProgramBank.programs;
+    return sizeof gProgramBank.programs;
+}
 
-VstInt32 QuorbelVST::setChunk(void*, VstInt32, bool) { return 0; }
+VstInt32 QuorbelVST::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    const auto expected = static_cast<VstInt32>(isPreset ? sizeof(ProgramRecord) : sizeof gProgramBank.programs);
+    if (!data || byteSize != expected) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::lock_guard<std::mutex> engine(engineLock);
+    {
+        std::lock_guard<std::mutex> bank(programBankLock());
+        if (isPreset) {
+            copyRecordFrom(gProgramBank.programs[curProgram], bytes);
+        } else {
+            for (int k = 0; k < kNumPrograms; ++k)
+                copyRecordFrom(gProgramBank.programs[k], bytes + k * sizeof(ProgramRecord));
+        }
+    }
+    applyProgram(curProgram);
+    return 1;
+}
+
+int QuorbelVST::captureLiveProgram(float (&params)[kNumParams]) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    for (int i = 0; i < kNumParams; ++i) params[i] = readParameter(i);
+    return curProgram;
+}
+
+void QuorbelVST::saveBankCommand() {
+    float live[kNumParams];
+    const int program = captureLiveProgram(live);
+    takeProgramSnapshot(program, live);
+    saveProgramBank(1);
+}
+
+void QuorbelVST::loadBankCommand() { readProgramBankFile(libraryBankPath()); }
+
+void QuorbelVST::renameCommand() {
+    if (renameWindowOpen()) return;
+    float live[kNumParams];
+    const int program = captureLiveProgram(live);
+    openRenameWindow(program, live);
+}

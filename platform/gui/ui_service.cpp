@@ -1,0 +1,44 @@
+#include "platform/gui/ui_service.h"
+
+#include <mutex>
+
+#include "platform/gui/headless_ui_service.h"
+
+namespace {
+
+std::mutex gServiceLock;
+int gHolders = 0;
+UiService* gInstalled = nullptr;
+
+UiService& current() {
+    static HeadlessUiService headless;
+    return gInstalled ? *gInstalled : headless;
+}
+
+}  // namespace
+
+UiService& acquireUiService() {
+    std::lock_guard<std::mutex> lock(gServiceLock);
+    ++gHolders;
+    return current();
+}
+
+UiService& uiService() {
+    std::lock_guard<std::mutex> lock(gServiceLock);
+    return current();
+}
+
+void releaseUiService() {
+    UiService* closing = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gServiceLock);
+        if (gHolders == 0) return;
+        if (--gHolders == 0) closing = &current();
+    }
+    if (closing) closing->closeRenameWindow();
+}
+
+void installUiService(UiService* service) {
+    std::lock_guard<std::mutex> lock(gServiceLock);
+    gInstalled = service;
+}
