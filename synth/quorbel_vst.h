@@ -47,12 +47,6 @@ public:
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return 4200; }
 
-    // Bank commands (parameters 98, 99, 100). Called without the engine lock
-    // held; they take it only to read the live parameters.
-    void saveBankCommand();
-    void loadBankCommand();
-    void renameCommand();
-
     // Renders frameCount samples of the engine into the two outputs.
     virtual void renderBlock(float* inL, float* inR, float* outL, float* outR, int frameCount);
 
@@ -62,6 +56,12 @@ public:
     void programChange(int channel, int program) override;
     void pitchBend(int channel, int16_t value) override;
     void controlChange(int channel, int controller, int value) override;
+
+    // The bank commands 98 to 100: file and window work, run by setParameter
+    // without the engine lock.
+    void saveBankCommand();
+    void loadBankCommand();
+    void renameCommand();
 
     CFmVoice voices[kNumVoices];
     CBiquad globalFilter;
@@ -88,11 +88,11 @@ protected:
     float readParameter(int index);
     void applyProgram(int index);
 
-    // The live values of the 97 parameters, and the current program number.
-    int captureLiveProgram(float (&params)[kNumParams]);
-
     // Voices 0 .. n-1 take notes, n never above the eight that exist.
     int playableVoices() const;
+
+    // The live values of the 97 parameters, and the current program number.
+    int captureLiveProgram(float (&params)[kNumParams]);
 
     std::mutex engineLock;
 };
