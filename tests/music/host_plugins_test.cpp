@@ -12,6 +12,11 @@
 #include "music/host_callback.h"
 #include "music/load_plugin.h"
 
+// amsynth's instance leaks one small allocation per parameter; that is its
+// own, not the host's. Suppressed by module name, which the leak checker
+// can only see while the library stays mapped (see the amsynth test).
+extern "C" const char* __lsan_default_suppressions() { return "leak:amsynth_vst.so\n"; }
+
 namespace {
 
 const char* const kAmsynthPath = "/usr/lib/vst/amsynth_vst.so";
@@ -209,6 +214,8 @@ using HostAmsynthTest = HostTest;
 
 TEST_F(HostAmsynthTest, AThirdPartyInstrumentPlaysANote) {
     ASSERT_TRUE(std::filesystem::exists(kAmsynthPath)) << "install-deps.sh installs amsynth";
+    // Held to the end of the process, so that the leak checker can name it.
+    ASSERT_NE(dlopen(kAmsynthPath, RTLD_NOW), nullptr);
     HostSlot& slot = gHostSlots[5 * 6];
     LoadPlugin(slot, kAmsynthPath);
     ASSERT_NE(slot.effect, nullptr);
