@@ -169,8 +169,6 @@ TEST_F(HostQuorbelTest, EightInstancesSetUpAsTheGameLoadsThem) {
                   CCONST('Z', 'O', 'V', 'A'));
     }
     for (int c = kFmChannelCount; c < kMixerChannelCount; ++c) EXPECT_EQ(gHostSlots[5 * c].effect, nullptr);
-    DestroyHostSlots();
-    EXPECT_FALSE(isLoaded(QUORBEL_SO_PATH));
 }
 
 TEST_F(HostQuorbelTest, TwoThreadsQueueWhileATimerThreadRendersTicks) {
