@@ -23,9 +23,8 @@ const char* const kAmsynthPath = "/usr/lib/vst/amsynth_vst.so";
 
 // One audio tick of a slot as the audio timer runs it; the loudest sample.
 float tick(HostSlot& slot) {
-    float** out;
     if (slot.effect && slot.shared) FlushMidiEvents(slot);
-    out = ProcessSlotAudio(slot);
+    float** out = ProcessSlotAudio(slot);
     float peak = 0.0f;
     for (int ch = 0; ch < 2; ++ch) {
         for (int i = 0; i < kTickFrames; ++i) {
@@ -83,7 +82,6 @@ TEST_F(HostLoadingTest, LibrariesWithoutAnInstanceLeaveTheirChannelSilent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostSlot& slot = gHostSlots[5 * 2];
-        slot.inputBuffers[0][0] = 0.0f;
         testing::internal::CaptureStdout();
         LoadPlugin(slot, c.path.c_str());
         const std::string out = testing::internal::GetCapturedStdout();
