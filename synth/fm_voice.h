@@ -1,26 +1,42 @@
-// Stand-in until the FM engine lands: the fields the MIDI handlers use.
+// CFmVoice: one sounding voice. Four operators joined by one of eight
+// algorithms, a chip-style LFO for pitch and amplitude modulation, a vibrato
+// LFO with delay, and a voice filter driven by its own envelope.
+//
+// A voice is idle (active 0) until note-on, held (1) until note-off, then
+// released (2) until all four operators have died away, when render makes it
+// idle again.
 #pragma once
 
-struct CFmOperator {
-    int bend = 0;
-};
+#include "synth/chip_lfo.h"
+#include "synth/flt_env.h"
+#include "synth/fm_operator.h"
+#include "synth/fm_voice_params.h"
+#include "synth/vib_lfo.h"
 
 class CFmVoice {
 public:
+    CFmVoice();
+
+    // Silences the voice at once, switches the voice filter off and puts the
+    // default voice into params; the operators' own settings stay.
+    void reset();
+    void noteOn(int key, int velocity);
+    void noteOff();
+    // One sample.
+    double render();
+
+    // Samples rendered since the last note-on, idle or not; voice stealing
+    // takes the largest. Stops at INT_MAX.
     int age = 0;
-    int key = 0;
+    int key = 0;     // MIDI key of the last note-on
     int active = 0;  // 0 idle, 1 held, 2 released
     CFmOperator ops[4];
-    int bendRange = 2;
-
-    void noteOn(int k, int) {
-        key = k;
-        active = 1;
-        age = 0;
-    }
-    void noteOff() { active = 2; }
-    double render() {
-        ++age;
-        return 0.0;
-    }
+    // The voice settings as integers; render reads only the algorithm
+    // (entry 0).
+    FmVoiceParams params{};
+    CFltEnv filterEnv;
+    CVibLfo vibLfo;
+    CChipLfo chipLfo;
+    bool oscKeySync = true;  // note-on resets the operators' phases
+    int bendRange = 2;       // 0..127
 };
