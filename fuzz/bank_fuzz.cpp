@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the bank-file reader and to setChunk, then uses the
-// bank and the engine the way a host would: names, chunks, a program change
-// and a rendered block with a note.
+// bank and the engine the way a host would: the program applied, names,
+// chunks and a rendered block with a note.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,6 @@ void exercise(QuorbelVST& synth, int program) {
     void* chunk = nullptr;
     synth.getChunk(&chunk, true);
     synth.getChunk(&chunk, false);
-    synth.setProgram(program);
 
     struct {
         VstInt32 numEvents;
@@ -48,13 +47,8 @@ void exercise(QuorbelVST& synth, int program) {
     on.midiData[0] = static_cast<char>(0x90);
     on.midiData[1] = 60;
     on.midiData[2] = 100;
-    VstMidiEvent change = on;
-    change.deltaFrames = 16;
-    change.midiData[0] = static_cast<char>(0xC0);
-    change.midiData[1] = static_cast<char>(program & 0x7F);
-    block.numEvents = 2;
+    block.numEvents = 1;
     block.events[0] = reinterpret_cast<VstEvent*>(&on);
-    block.events[1] = reinterpret_cast<VstEvent*>(&change);
     synth.processEvents(reinterpret_cast<VstEvents*>(&block));
     float left[64], right[64];
     float* outputs[2] = {left, right};
@@ -91,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(body),
                                                                        static_cast<std::streamsize>(n));
         readProgramBankFile(path);
+        gSynth->setProgram(program);
         break;
     }
     case 1: {

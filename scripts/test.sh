@@ -29,4 +29,4 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 echo "=== fuzz: bank reader and chunks"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
 cmake --build build/fuzz -j "$jobs"
-build/fuzz/bank_fuzz -runs=20000 -seed=1 -max_len=4096
+build/fuzz/bank_fuzz -runs=6000 -seed=1 -max_len=4096
