@@ -70,6 +70,7 @@ TEST(FmOperatorPitch, KeysAboveTheDetuneTableGetNoDetune) {
 }
 
 TEST(FmOperatorPitch, EveryKeyBendAndModulationStaysInsideThePitchTable) {
+    buildEngineTables();
     const int top = (gPitchTable[kPitchTableSize - 1] * 30) >> 7;
     const int bottom = (gPitchTable[0] * 30) >> 7;
     for (int key : {-40, 0, 60, 122, 123, 127, 255, 1000}) {
