@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "synth/quorbel_vst.h"
@@ -15,6 +16,13 @@ namespace {
 
 using namespace voice_setup;
 
+// The voices of the instance behind an effect record. The test does not link
+// the plug-in object itself (the library holds it), so the cast is not
+// checked against its type information.
+__attribute__((no_sanitize("vptr"))) CFmVoice* voicesOf(AEffect* fx) {
+    return static_cast<QuorbelVST*>(static_cast<AudioEffect*>(fx->object))->voices;
+}
+
 class PluginVoices : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,12 +31,12 @@ protected:
         ASSERT_TRUE(lib.loaded());
         fx = lib.open();
         ASSERT_NE(fx, nullptr);
-        plugin = static_cast<QuorbelVST*>(static_cast<AudioEffect*>(fx->object));
+        voices = voicesOf(fx);
         // One sine carrier per voice, released within a few milliseconds.
         OperatorSettings carrier = loud();
         carrier.rr = 12;
         const OperatorSettings ops[4] = {silent(), silent(), silent(), carrier};
-        for (CFmVoice& v : plugin->voices) applyVoice(v, 7, 0, ops);
+        for (CFmVoice& v : std::span(voices, QuorbelVST::kNumVoices)) applyVoice(v, 7, 0, ops);
     }
 
     void TearDown() override { closePlugin(fx); }
@@ -50,7 +58,7 @@ protected:
 
     PluginLibrary lib{QUORBEL_SO_PATH};
     AEffect* fx = nullptr;
-    QuorbelVST* plugin = nullptr;
+    CFmVoice* voices = nullptr;  // eight
 };
 
 TEST_F(PluginVoices, EightNotesSoundOnEightVoicesAndTheNinthStealsTheOldest) {
@@ -59,9 +67,9 @@ TEST_F(PluginVoices, EightNotesSoundOnEightVoicesAndTheNinthStealsTheOldest) {
     const std::vector<float> out = process(chord, 441);
     EXPECT_GT(peak(out, 330, 441), 0.0);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(plugin->voices[i].active, 1) << i;
-        EXPECT_EQ(plugin->voices[i].key, 48 + 3 * i) << i;
-        EXPECT_EQ(plugin->voices[i].age, 441 - 40 * i) << i;
+        EXPECT_EQ(voices[i].active, 1) << i;
+        EXPECT_EQ(voices[i].key, 48 + 3 * i) << i;
+        EXPECT_EQ(voices[i].age, 441 - 40 * i) << i;
     }
     // Each voice adds its own tone: eight voices peak higher than one.
     EXPECT_GT(peak(out, 300, 441), 2.0 * peak(out, 5, 40));
@@ -69,8 +77,8 @@ TEST_F(PluginVoices, EightNotesSoundOnEightVoicesAndTheNinthStealsTheOldest) {
     MidiBlock steal;
     steal.add(0, 0x90, 90, 100);
     process(steal, 441);
-    EXPECT_EQ(plugin->voices[0].key, 90);
-    for (int i = 1; i < 8; ++i) EXPECT_EQ(plugin->voices[i].key, 48 + 3 * i) << i;
+    EXPECT_EQ(voices[0].key, 90);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(voices[i].key, 48 + 3 * i) << i;
 
     MidiBlock release;
     for (int i = 1; i < 8; ++i) release.add(0, 0x80, 48 + 3 * i, 100);
@@ -78,7 +86,7 @@ TEST_F(PluginVoices, EightNotesSoundOnEightVoicesAndTheNinthStealsTheOldest) {
     const std::vector<float> tail = process(release, 8820);
     EXPECT_GT(peak(tail, 0, 100), 0.0);
     EXPECT_EQ(peak(tail, 8000, 8820), 0.0);
-    for (const CFmVoice& v : plugin->voices) EXPECT_EQ(v.active, 0);
+    for (const CFmVoice& v : std::span(voices, QuorbelVST::kNumVoices)) EXPECT_EQ(v.active, 0);
 }
 
 TEST_F(PluginVoices, DecayingFilterStatesFlushToZero) {
@@ -89,18 +97,18 @@ TEST_F(PluginVoices, DecayingFilterStatesFlushToZero) {
     ending.sl = 1;
     ending.sr = 31;
     const OperatorSettings ops[4] = {silent(), silent(), silent(), ending};
-    for (CFmVoice& v : plugin->voices) {
+    for (CFmVoice& v : std::span(voices, QuorbelVST::kNumVoices)) {
         applyVoice(v, 7, 0, ops);
         v.filterEnv.setFilterType(0.125f);
         v.filterEnv.amount = 0.0f;
     }
-    plugin->voices[1].filterEnv.setFilterType(0.25f);  // the ladder too
+    voices[1].filterEnv.setFilterType(0.25f);  // the ladder too
     MidiBlock notes;
     notes.add(0, 0x90, 60, 100).add(0, 0x90, 67, 100);
     process(notes, 441);
     MidiBlock none;
     for (int block = 0; block < 200; ++block) process(none, 441);
-    for (const CFmVoice& v : plugin->voices) {
+    for (const CFmVoice& v : std::span(voices, QuorbelVST::kNumVoices)) {
         const CBiquad& f = v.filterEnv.filter;
         for (double s : {f.x1, f.x2, f.y1, f.y2, f.lastOutput, f.moogStage[0], f.moogStage[3]})
             EXPECT_NE(std::fpclassify(s), FP_SUBNORMAL);
