@@ -18,24 +18,6 @@ bool writeName(char* dest, const char* text, size_t capacity) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(
-    audioMasterCallback audioMaster) {
-    if (!audioMaster) return nullptr;
-    try {
-        if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-        return (new QuorbelVST(audioMaster))->getAeffect();
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-// The same entry under the older name "main" that some hosts look for.
-extern "C" __attribute__((visibility("default"))) AEffect* vstMainAlias(
-    audioMasterCallback audioMaster) __asm__("main");
-extern "C" AEffect* vstMainAlias(audioMasterCallback audioMaster) {
-    return VSTPluginMain(audioMaster);
-}
-
 QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
     setNumInputs(2);
