@@ -1,6 +1,5 @@
-// The library's entry, exported under both names hosts look for. It lives in
-// its own file so that programs linking the plug-in's core in-process (the
-// tests) do not get a second `main`.
+// The library's exported entry: a host calls it once per instance it wants.
+// Only the plug-in library is linked with this file.
 #include "synth/quorbel_vst.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(

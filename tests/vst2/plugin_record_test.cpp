@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "tests/common/test_host.h"
@@ -216,6 +220,51 @@ TEST_F(LoadedPlugin, ToleratesMalformedHostInput) {
     // Null name buffers and null outputs are refused rather than written.
     EXPECT_EQ(dispatch(effGetEffectName, 0, 0, nullptr), 0);
     fx->processReplacing(fx, nullptr, nullptr, 8);
+}
+
+}  // namespace
+
+namespace {
+
+int threadCount() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST(PluginLibraryExports, OnlyTheTwoEntries) {
+    FILE* pipe = popen("nm -D --defined-only '" QUORBEL_SO_PATH "'", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> symbols;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        symbols.push_back(s.substr(s.rfind(' ') + 1));
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(symbols, (std::vector<std::string>{"VSTPluginMain", "main"}));
+}
+
+TEST(HostScan, OpenNamesCategoryCloseUnloadLeavesNoThread) {
+    const int before = threadCount();
+    for (int round = 0; round < 3; ++round) {
+        PluginLibrary lib(QUORBEL_SO_PATH);
+        HostRecorder::reset();
+        AEffect* fx = lib.open();
+        ASSERT_NE(fx, nullptr);
+        std::array<char, 80> text{};
+        fx->dispatcher(fx, effOpen, 0, 0, nullptr, 0.0f);
+        fx->dispatcher(fx, effGetEffectName, 0, 0, text.data(), 0.0f);
+        fx->dispatcher(fx, effGetVendorString, 0, 0, text.data(), 0.0f);
+        fx->dispatcher(fx, effGetProductString, 0, 0, text.data(), 0.0f);
+        fx->dispatcher(fx, effGetVendorVersion, 0, 0, nullptr, 0.0f);
+        EXPECT_EQ(fx->dispatcher(fx, effGetPlugCategory, 0, 0, nullptr, 0.0f), kPlugCategSynth);
+        EXPECT_EQ(fx->dispatcher(fx, effClose, 0, 0, nullptr, 0.0f), 1);
+        EXPECT_EQ(HostRecorder::calls().size(), 1u) << "only the version was asked";
+    }
+    EXPECT_EQ(threadCount(), before);
 }
 
 }  // namespace
