@@ -18,7 +18,9 @@ void putText(const std::string& s, char* text, VstInt32 maxLen) {
 }  // namespace
 
 void int2string(VstInt32 value, char* text, VstInt32 maxLen) {
-    putText(value == 0 ? std::string() : std::to_string(value), text, maxLen);
+    char digits[16] = "";
+    if (value != 0) std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
+    putText(digits, text, maxLen);
 }
 
 void float2string(float value, char* text, VstInt32 maxLen) {
