@@ -1,27 +1,50 @@
-// Stand-in until the filter unit lands: the fields and operations of the
-// real unit, passing its input through.
+// CBiquad: the plug-in's filter unit. Off (input passed through), one of
+// seven second-order sections in the Audio EQ Cookbook's forms, or a
+// four-pole resonant ladder low-pass.
+//
+// Owners write the settings (frequency, q, bandwidth, gainDb, moogResonance)
+// and then call updateCoefficients; setType starts the unit afresh with
+// cleared memory.
 #pragma once
 
 class CBiquad {
 public:
-    double lastOutput = 0, y1 = 0, y2 = 0, x1 = 0, x2 = 0;
-    double moogStage[4] = {};
+    // Types, as setType(v) maps v * 8.
+    static constexpr int kOff = 0;
+    static constexpr int kLowPass = 1;
+    static constexpr int kLadder = 2;
+    static constexpr int kHighPass = 3;
+    static constexpr int kBandPass = 4;  // constant 0 dB peak
+    static constexpr int kNotch = 5;
+    static constexpr int kLowShelf = 6;
+    static constexpr int kHighShelf = 7;
+    static constexpr int kPeaking = 8;
+
+    // v is the normalised setting 0..1: type int(v * 8); below 0.125 is off.
+    void setType(float v);
+    void updateCoefficients();
+    double process(double x);
+
+    // Coefficients, unnormalised.
+    double a0 = 1.0, a1 = 0.0, a2 = 0.0;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+    double lastOutput = 0.0;  // in ladder mode the feedback term
+    double y1 = 0.0, y2 = 0.0;
+    double x1 = 0.0, x2 = 0.0;
+    double moogStage[4] = {0.0, 0.0, 0.0, 0.0};
     double sampleRate = 44100.0;
-    double frequency = 1000.0;
+    double frequency = 1000.0;  // Hz, cutoff or centre
     double q = 1.0;
-    double bandwidth = 1.0;
+    double bandwidth = 1.0;  // octaves
     double gainDb = 20.0;
     double moogResonance = 1.0;
-    int type = 0;
+    int type = kOff;
     bool enabled = false;
     bool moog = false;
+    double moogGain = 0.0;
+    double moogK = 0.0;
 
-    void setType(float v) {
-        type = static_cast<int>(v * 8.0f);
-        lastOutput = y1 = y2 = x1 = x2 = 0;
-        enabled = type != 0;
-        moog = type == 2;
-    }
-    void updateCoefficients() {}
-    double process(double x) { return x; }
+private:
+    double processLadder(double x);
+    void updateLadder();
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "synth/engine_tables.h"
 #include "synth/param_index.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"

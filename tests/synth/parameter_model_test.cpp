@@ -257,6 +257,7 @@ void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<float> program(kParamCount);
     for (float& x : program) x = u(rng);
+    program[55] = 0.0f;  // the noise generator's state is shared by all instances
     program[57] = 1.0f;
     program[68] = seed % 2 ? 1.0f : 0.5f;
     program[74] = seed % 2 ? 0.5f : 1.0f;

@@ -1,0 +1,57 @@
+// CFltEnv: a voice's filter envelope, which owns and drives the voice filter.
+// Its level 0..1 sets the cutoff 10^((level * 56 + 30) / 20) Hz, 31.6 Hz to
+// 19,953 Hz. A positive amount moves the level down from restLevel to
+// targetLevel and back; a negative amount moves it up and back down; an
+// amount of 0 leaves it where it is.
+#pragma once
+
+#include "synth/biquad.h"
+
+class CFltEnv {
+public:
+    // Stages.
+    static constexpr int kRest = 0;
+    static constexpr int kAttack = 1;
+    static constexpr int kDecay = 2;
+    static constexpr int kSecondDecay = 3;
+    static constexpr int kSustain = 4;
+    static constexpr int kRelease = 5;
+
+    CFltEnv();
+
+    // One sample of the envelope, then the filter's frequency and
+    // coefficients.
+    void step();
+    // CBiquad::setType on the voice filter.
+    void setFilterType(float v);
+    // Restarts the envelope from restLevel.
+    void noteOn();
+    // Starts the release back to restLevel.
+    void noteOff();
+
+    // Stage lengths in samples.
+    double attackTime = 6060.0;
+    double decayTime = 6060.0;
+    double sustainTime = 6060.0;
+    double releaseTime = 6060.0;
+    double sustainRatio = 0.5;  // 0..1
+    // Level change per sample.
+    double attackStep = 0.0;
+    double decayStep = 0.0;
+    double sustainStep = 0.0;
+    double releaseStep = 0.0;
+    double targetLevel = 0.5;  // reached at the end of the attack
+    double restLevel = 0.0;    // started from and returned to
+    int stage = kRest;
+    // Settings 0..127, kept for read-back; sustainValue 0 holds the sustain.
+    int attackValue = 0;
+    int decayValue = 0;
+    int sustainValue = 0;
+    int releaseValue = 0;
+    int sustainLevelValue = 0;
+    CBiquad filter;
+    float amount = 0.5f;  // -0.5..0.5
+    double sampleRate = 44100.0;
+    int count = 0;  // samples since note-on
+    double level = 0.5;
+};

@@ -1,0 +1,75 @@
+// The eight ways a voice joins its four operators. Operators are computed in
+// the order 1, 2, 3, 4; an operator without a modulator gets 0.0, and only
+// carriers apply their velocity factor. The result is the sum of the
+// carriers in ascending order.
+//
+//   0: 1 -> 2 -> 3 -> 4                  carrier 4
+//   1: (1 + 2) -> 3 -> 4                 carrier 4
+//   2: (1 + (2 -> 3)) -> 4               carrier 4
+//   3: ((1 -> 2) + 3) -> 4               carrier 4
+//   4: (1 -> 2) and (3 -> 4)             carriers 2, 4
+//   5: 1 -> 2, 1 -> 3, 1 -> 4            carriers 2, 3, 4
+//   6: 1 -> 2                            carriers 2, 3, 4
+//   7: no modulation                     carriers 1, 2, 3, 4
+//
+// Any other algorithm runs the operators as algorithm 7 (so their envelopes
+// go on and a released voice still ends) and gives 0.
+#pragma once
+
+template <class Operator>
+double renderAlgorithm(int algorithm, Operator (&op)[4], int pm, int am) {
+    switch (algorithm) {
+    case 0: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(o1, pm, am, false);
+        const double o3 = op[2].outputModulated(o2, pm, am, false);
+        return op[3].outputModulated(o3, pm, am, true);
+    }
+    case 1: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(0.0, pm, am, false);
+        const double o3 = op[2].outputModulated(o1 + o2, pm, am, false);
+        return op[3].outputModulated(o3, pm, am, true);
+    }
+    case 2: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(0.0, pm, am, false);
+        const double o3 = op[2].outputModulated(o2, pm, am, false);
+        return op[3].outputModulated(o1 + o3, pm, am, true);
+    }
+    case 3: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(o1, pm, am, false);
+        const double o3 = op[2].outputModulated(0.0, pm, am, false);
+        return op[3].outputModulated(o2 + o3, pm, am, true);
+    }
+    case 4: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(o1, pm, am, true);
+        const double o3 = op[2].outputModulated(0.0, pm, am, false);
+        const double o4 = op[3].outputModulated(o3, pm, am, true);
+        return o2 + o4;
+    }
+    case 5: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(o1, pm, am, true);
+        const double o3 = op[2].outputModulated(o1, pm, am, true);
+        const double o4 = op[3].outputModulated(o1, pm, am, true);
+        return o2 + o3 + o4;
+    }
+    case 6: {
+        const double o1 = op[0].outputWithFeedback(pm, am, false);
+        const double o2 = op[1].outputModulated(o1, pm, am, true);
+        const double o3 = op[2].outputModulated(0.0, pm, am, true);
+        const double o4 = op[3].outputModulated(0.0, pm, am, true);
+        return o2 + o3 + o4;
+    }
+    default: {
+        const double o1 = op[0].outputWithFeedback(pm, am, true);
+        const double o2 = op[1].outputModulated(0.0, pm, am, true);
+        const double o3 = op[2].outputModulated(0.0, pm, am, true);
+        const double o4 = op[3].outputModulated(0.0, pm, am, true);
+        return algorithm == 7 ? o1 + o2 + o3 + o4 : 0.0;
+    }
+    }
+}

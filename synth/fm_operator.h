@@ -1,0 +1,102 @@
+// CFmOperator: one operator of a four-operator FM voice in the manner of a
+// four-operator FM sound chip. A 32-bit phase accumulator driven by the pitch
+// table, four table waveforms, a chip-style envelope on an integer attenuation
+// scale (0 loudest, 1024 silent), self-feedback on operator 1 and a noise
+// source on operator 4.
+//
+// The parameter model writes the settings and calls the update operations;
+// the voice calls stepEnvelope and one output operation per sample.
+#pragma once
+
+#include <cstdint>
+
+// Envelope states.
+enum EgState : int {
+    kEgAttack = 0,
+    kEgDecay = 1,
+    kEgSustain = 2,
+    kEgDone = 3,  // silent while the key is still held
+    kEgRelease = 4,
+    kEgOff = 5,
+};
+
+// One envelope stage: the stage steps on ticks where (counter & mask) ==
+// phase, by increment eighths of an attenuation unit, until attenuation >> 4
+// reaches target.
+struct EgStageRecord {
+    int mask;
+    int phase;
+    int increment;
+    int target;
+};
+
+class CFmOperator {
+public:
+    CFmOperator();
+
+    void updateAttackRate();
+    void updateDecayRate();
+    void updateSustainRate();
+    void updateReleaseRate();
+    void updateDetune();
+
+    // One envelope tick; counter is this operator's egCounter.
+    void stepEnvelope(int counter);
+
+    // Operator 1's sample, modulated by its own feedback. pm: the chip LFO's
+    // pitch modulation in 1/64 semitone; am: its amplitude modulation in
+    // attenuation units; carrier: whether the velocity factor applies.
+    double outputWithFeedback(int pm, int am, bool carrier);
+    // The sample of operators 2 to 4, phase-modulated by modulation (phase
+    // units); operator 4 is the noise source while noisePeriod is not 0.
+    double outputModulated(double modulation, int pm, int am, bool carrier);
+
+    // Phase: 2^20 units are one waveform cycle; bits 20..31 are ignored.
+    std::uint32_t phase = 0;
+    int keyState = 0;  // 0 idle, 1 held, 2 released and still sounding
+    double amplitude = 0.0;  // of the last sample
+    int attackRate = 31;   // AR 0..31
+    int decayRate = 10;    // DR 0..31
+    int sustainRate = 5;   // SR 0..31
+    int releaseRate = 12;  // RR 0..15
+    int tlLevel = 0;       // output level on the attenuation scale: (128 - TL) * 8
+    int multiple = 1;      // 1 for ML 0, else 2 * ML
+    int keyScale = 1;      // KS 0..3
+    int detune1 = 0;       // DT1 0..99: units digit chip detune, tens digit a multiplier
+    int detune2Offset = 0; // 1/64 semitone
+    double prevOutput = 0.0;
+    double feedbackValue = 0.0;  // operator 1's phase offset from feedback
+    int detune = 0;              // pitch-table units, from updateDetune
+    double velocityFactor = 1.0;
+    int waveform = 0;  // 0 sine, 1 square, 2 saw, 3 triangle
+    int egState = kEgOff;
+    int attenuation = 1024;
+    int egFraction = 0;  // eighths of a step carried between ticks
+    EgStageRecord egCurrent;
+    EgStageRecord egStages[6];
+    int noiseCounter = 0;
+    int noiseStep = 95108934;
+    int noisePeriod = 0;  // 0: no noise
+    int noiseSign = 1;
+    double prevWave = 0.0;
+    // Envelope ticks of this operator; only its low bits are compared, so
+    // wrapping is harmless.
+    std::uint32_t egCounter = 0;
+    int egDivider = 3;    // samples to the next envelope tick
+    int feedbackShift = 31;
+    int bend = 0;         // 1/64 semitone
+    int vibrato = 0;      // 1/64 semitone
+    int keycode = 89;     // MIDI key + 9
+    int noiseFrequency = 0;  // 0..31, kept for read-back
+    bool noiseEnabled = false;
+    // The chip LFO's amplitude modulation as latched at the last zero
+    // crossing of the waveform; applied on every sample.
+    int amLatch = 0;
+
+private:
+    void advancePhase(int pm);
+    double waveSample(std::uint32_t offset, int am, bool carrier);
+    double noiseSample();
+    void enterState(int state);
+    void setRate(int stage, int row, int increment);
+};
