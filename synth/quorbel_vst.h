@@ -100,6 +100,11 @@ protected:
     int playableVoices() const;
 
     std::mutex engineLock;
+
+private:
+    // The global filter's cutoff exponent that its coefficients were last
+    // computed for; none before the first rendered sample.
+    float cutoffExponent = -1.0f;
 };
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);

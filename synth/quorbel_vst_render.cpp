@@ -57,8 +57,13 @@ void QuorbelVST::renderFrame(double voiceSum, float* out0, float* out1) {
     const float g = lf2On ? lf2Wave(lf2Type, n, lf2Rate, lf2SampleRate, lf2Depth) : 0.0f;
     const float level = (1.0f - lfFreq) * 0.5f * (g * 0.5f + 0.5f) + lfFreq;
     const float exponent = (level * 56.0f + 30.0f) / 20.0f;
-    globalFilter.frequency = std::pow(10.0, static_cast<double>(exponent));
-    globalFilter.updateCoefficients();
+    // The coefficients follow from the cutoff and from settings whose setters
+    // recompute them, so an unchanged cutoff leaves them as they are.
+    if (exponent != cutoffExponent) {
+        cutoffExponent = exponent;
+        globalFilter.frequency = std::pow(10.0, static_cast<double>(exponent));
+        globalFilter.updateCoefficients();
+    }
     double y = globalFilter.process(voiceSum);
     if (!std::isfinite(y)) {
         y = 0.0;
