@@ -2,11 +2,13 @@
 // value read back and set again changes nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "synth/param_index.h"
@@ -286,6 +288,35 @@ TEST(ParameterModel, SettingWhatReadsBackChangesNothing) {
             ASSERT_EQ(got.out1, expected.out1) << "parameter " << i << " seed " << seed;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParameterModel, HostThreadSetsWhileAudioRenders) {
+    QuorbelProbe p;
+    p.set(68, 1.0f);
+    p.set(74, 1.0f);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        for (int k = 0; k < 400; ++k) {
+            const int i = static_cast<int>(u(rng) * 96.0f);
+            if (i == 69 || i == 70 || i == 73 || i == 75 || i == 79) continue;  // line clears are slow
+            p.set(i, u(rng));
+            p.getParameter(i);
+        }
+        done = true;
+    });
+    std::vector<float> left(64), right(64);
+    float* channels[2] = {left.data(), right.data()};
+    while (!done) {
+        p.processReplacing(channels, channels, 64);
+        for (float s : left) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+    }
+    host.join();
 }
 
 }  // namespace
