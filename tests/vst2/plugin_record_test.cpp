@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -265,6 +267,22 @@ TEST(HostScan, OpenNamesCategoryCloseUnloadLeavesNoThread) {
         EXPECT_EQ(HostRecorder::calls().size(), 1u) << "only the version was asked";
     }
     EXPECT_EQ(threadCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostScan, ClosingAndUnloadingReleasesTheLibrary) {
+    {
+        PluginLibrary lib(QUORBEL_SO_PATH);
+        AEffect* fx = lib.open();
+        ASSERT_NE(fx, nullptr);
+        StereoBuffer out(64);
+        fx->processReplacing(fx, nullptr, out.data(), 64);
+        closePlugin(fx);
+    }
+    EXPECT_EQ(dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stayed mapped";
 }
 
 }  // namespace
