@@ -85,6 +85,10 @@ void CBiquad::updateCoefficients() {
     if (!(f >= 1.0)) f = 1.0;
     else if (f > 0.49 * sampleRate) f = 0.49 * sampleRate;
     const double qq = q > 0.0 ? q : 0.01;
+    if (type >= kLowShelf && gainDb != shelfGainDb) {
+        shelfGainDb = gainDb;
+        shelfA = std::pow(10.0, gainDb / 40.0);
+    }
 
     const double w0 = f * kTwoPiFloat / sampleRate;
     const double sn = std::sin(w0);
@@ -135,7 +139,7 @@ void CBiquad::updateCoefficients() {
         break;
     }
     case kLowShelf: {
-        const double A = std::pow(10.0, gainDb / 40.0);
+        const double A = shelfA;
         const double shelf = std::sqrt(A) * sn / qq;
         b0 = A * ((A + 1.0) - (A - 1.0) * cs + shelf);
         b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs);
@@ -146,7 +150,7 @@ void CBiquad::updateCoefficients() {
         break;
     }
     case kHighShelf: {
-        const double A = std::pow(10.0, gainDb / 40.0);
+        const double A = shelfA;
         const double shelf = std::sqrt(A) * sn / qq;
         b0 = A * ((A + 1.0) + (A - 1.0) * cs + shelf);
         b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cs);
@@ -158,7 +162,7 @@ void CBiquad::updateCoefficients() {
     }
     case kPeaking: {
         const double alphaBw = alphaFromBandwidth();
-        const double A = std::pow(10.0, gainDb / 40.0);
+        const double A = shelfA;
         b0 = 1.0 + alphaBw * A;
         b1 = -2.0 * cs;
         b2 = 1.0 - alphaBw * A;
@@ -170,6 +174,15 @@ void CBiquad::updateCoefficients() {
     default:
         break;
     }
+    normalise();
+}
+
+void CBiquad::normalise() {
+    nb0 = b0 / a0;
+    nb1 = b1 / a0;
+    nb2 = b2 / a0;
+    na1 = a1 / a0;
+    na2 = a2 / a0;
 }
 
 double CBiquad::processLadder(double x) {
@@ -186,7 +199,7 @@ double CBiquad::processLadder(double x) {
 double CBiquad::process(double x) {
     if (!enabled) return x;
     if (moog) return processLadder(x);
-    const double y = (b0 / a0) * x + (b1 / a0) * x1 + (b2 / a0) * x2 - (a1 / a0) * y1 - (a2 / a0) * y2;
+    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
     x2 = x1;
     x1 = x;
     y2 = y1;

@@ -47,4 +47,11 @@ public:
 private:
     double processLadder(double x);
     void updateLadder();
+    void normalise();
+
+    // The coefficients divided by a0, as the filtering uses them.
+    double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na1 = 0.0, na2 = 0.0;
+    // 10^(gainDb / 40) for the gainDb it was computed from.
+    double shelfGainDb = 0.0;
+    double shelfA = 1.0;
 };

@@ -1,7 +1,39 @@
-// Stand-in until the effects land.
+// CChorus: a modulated delay line. The read position swings around a base
+// delay of `depth` + 10 x `spread` milliseconds by a sine of `rate` Hz; the
+// wet signal is blended with the dry one and fed back into the line.
 #pragma once
+
+#include <memory>
 
 class CChorus {
 public:
+    static constexpr int kLength = 441000;  // 10 s at 44,100 Hz
+
+    CChorus();
+    ~CChorus();
+    CChorus(const CChorus&) = delete;
+    CChorus& operator=(const CChorus&) = delete;
+
+    // One sample through the unit; the input itself when it is switched off.
+    double process(double x);
+
+    // The base delay in samples for the current depth and spread, at least 1.
+    int placementOffset() const;
+    // Distance from the read position forward to the write position.
+    int writeDistance() const;
+    // Moves the write position to the base delay and silences the line.
+    void place();
+
+    double sampleRate = 44100.0;
     bool enabled = false;
+    double spread = 0.0;    // extra base delay, tenths of the millisecond count
+    double depth = 10.0;    // ms: swings +-depth/2 ms, and is part of the base delay
+    double rate = 0.01;     // Hz of the sine modulation
+    double feedback = 0.3;
+    double level = 0.5;     // wet share of the result
+    double phase = 0.0;     // samples into the modulation cycle
+    std::unique_ptr<double[]> buffer;
+    int length = kLength;
+    int readIndex = 0;
+    int writeIndex = 441;
 };

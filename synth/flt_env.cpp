@@ -87,7 +87,15 @@ void CFltEnv::step() {
     }
     if (!(level >= 0.0)) level = 0.0;
     else if (level > 1.0) level = 1.0;
+    // An off filter uses neither; an unchanged exponent gives the same
+    // frequency and coefficients.
+    if (!filter.enabled) {
+        appliedExponent = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
     const float exponent = (static_cast<float>(level) * 56.0f + 30.0f) / 20.0f;
+    if (exponent == appliedExponent) return;
+    appliedExponent = exponent;
     filter.frequency = std::pow(10.0, static_cast<double>(exponent));
     filter.updateCoefficients();
 }

@@ -5,6 +5,8 @@
 // amount of 0 leaves it where it is.
 #pragma once
 
+#include <limits>
+
 #include "synth/biquad.h"
 
 class CFltEnv {
@@ -54,4 +56,10 @@ public:
     double sampleRate = 44100.0;
     int count = 0;  // samples since note-on
     double level = 0.5;
+
+private:
+    // The cutoff exponent the filter's frequency and coefficients were last
+    // computed from; NaN while the filter is off (its frequency is then
+    // brought up to date once it is switched on).
+    float appliedExponent = std::numeric_limits<float>::quiet_NaN();
 };

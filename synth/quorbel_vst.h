@@ -9,6 +9,7 @@
 // it. No file or window work runs under it.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "editor/vst_gui3.h"
@@ -66,7 +67,7 @@ public:
     CFmVoice voices[kNumVoices];
     CBiquad globalFilter;
     float lfFreq = 0.0f;
-    int lf2Counter = 0;
+    int64_t lf2Counter = 0;  // samples rendered since construction
     bool lf2On = false;
     int lf2Type = 1;
     double lf2Depth = 0.0;
@@ -87,6 +88,13 @@ protected:
     void applyParameter(int index, float value);
     float readParameter(int index);
     void applyProgram(int index);
+    void applyVoiceParameter(int index, float value, float maximum);
+    void applyVoiceFilterParameter(int index, float value);
+    void resetVoices();
+
+    // One frame of the chain after the voices: global filter, chorus, delay
+    // and output stage.
+    void renderFrame(double voiceSum, float* out0, float* out1);
 
     // Voices 0 .. n-1 take notes, n never above the eight that exist.
     int playableVoices() const;
@@ -95,6 +103,11 @@ protected:
     int captureLiveProgram(float (&params)[kNumParams]);
 
     std::mutex engineLock;
+
+private:
+    // The global filter's cutoff exponent that its coefficients were last
+    // computed for; none before the first rendered sample.
+    float cutoffExponent = -1.0f;
 };
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);

@@ -1,12 +1,116 @@
-// Stand-in parameter model until the full one lands: polyphony and bend range.
+// QuorbelVST's parameter model: every parameter lives in the engine field it
+// sets, and getParameter computes it back from there.
+//
+// A value is NaN-checked and clamped into 0..1 before use. Setting a
+// parameter to the value it reads back leaves the engine exactly as it was:
+// read-backs are chosen so that they convert to the held setting again, and
+// steps with side effects (restarting a counter, clearing filter memory or a
+// delay line) are skipped when the setting they would make is already there.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "synth/engine_tables.h"
+#include "synth/param_index.h"
+#include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 
+namespace {
+
+bool refreshesEditor(int index) {
+    return index == 20 || index == 31 || index == 42 || index == 53 || index == 54;
+}
+
+// The value in 0..1 nearest to guess whose forward conversion gives exactly
+// held, so that setting the value read back reproduces the held setting.
+template <typename Forward>
+float readBackExactly(float guess, double held, Forward forward) {
+    guess = std::clamp(guess, 0.0f, 1.0f);
+    if (forward(guess) == held) return guess;
+    float down = guess;
+    float up = guess;
+    for (int step = 0; step < 8; ++step) {
+        up = std::nextafter(up, 2.0f);
+        down = std::nextafter(down, -1.0f);
+        if (up <= 1.0f && forward(up) == held) return up;
+        if (down >= 0.0f && forward(down) == held) return down;
+    }
+    return guess;
+}
+
+double filterGainDb(float x) { return x * 25.0f; }
+double filterQ(float x) {
+    const float q = x * 50.0f;
+    return q > 0.0f ? q : 0.01;
+}
+double chorusRate(float x) { return std::exp(11.0 * x) / 100.0; }
+double vibratoDepth(float x) { return std::exp(11.0 * x) / 80.0; }
+double toneFrequency(float x) {
+    const float exponent = (x * 56.0f + 30.0f) / 20.0f;
+    return std::pow(10.0, static_cast<double>(exponent));
+}
+float toneLevel(double frequency) { return static_cast<float>((20.0 * std::log10(frequency) - 30.0) / 56.0); }
+
+// spread = ((s - 0.5) / K) * K: the quotient in single precision, the product
+// in double precision.
+double spreadOf(float excess, float k) {
+    const float quotient = excess / k;
+    return static_cast<double>(quotient) * k;
+}
+
+// A chorus placement with these settings, skipped when the unit holds them
+// already at the distance they give.
+void placeChorus(CChorus& c, double depth, double rate, double spread) {
+    const bool same = c.depth == depth && c.rate == rate && c.spread == spread;
+    c.depth = depth;
+    c.rate = rate;
+    c.spread = spread;
+    if (same && c.writeDistance() == c.placementOffset()) return;
+    c.place();
+}
+
+// Unit u of the pair takes the spread of the stereo spread rule for s: the
+// side that s leans away from gets the excess over the middle.
+double unitSpread(int u, float s, float k) {
+    if (s > 0.5f) return u == 1 ? spreadOf(s - 0.5f, k) : 0.0;
+    if (s < 0.5f) return u == 0 ? spreadOf(0.5f - s, k) : 0.0;
+    return 0.0;
+}
+
+// A delay unit ends with `time` t and `spread` s at the distance of a spread
+// placement; skipped when it is there already.
+void placeDelay(CDelay& d, double t, double s) {
+    if (d.time == t && d.spread == s && d.writeDistance() == d.spreadOffset(s)) return;
+    d.time = t;
+    d.placeSpread(s);
+}
+
+void placeDelayTime(CDelay& d, double t) {
+    if (d.time == t && d.writeDistance() == d.timeOffset(t)) return;
+    d.placeTime(t);
+}
+
+int effectType(float x) {
+    const int t = static_cast<int>(x * 3.0f);
+    return t == 0 ? 0 : t == 1 ? 1 : 2;
+}
+
+}  // namespace
+
 void QuorbelVST::setParameter(VstInt32 index, float value) {
-    std::lock_guard<std::mutex> engine(engineLock);
-    applyParameter(index, value);
+    if (index == kCmdSaveBank || index == kCmdLoadBank || index == kCmdRenameProgram) {
+        if (value != 1.0f) return;
+        if (index == kCmdSaveBank) saveBankCommand();
+        if (index == kCmdLoadBank) loadBankCommand();
+        if (index == kCmdRenameProgram) renameCommand();
+        return;
+    }
+    if (std::isnan(value)) return;
+    {
+        std::lock_guard<std::mutex> engine(engineLock);
+        applyParameter(index, value);
+    }
+    if (refreshesEditor(index) && editor) editor->idle();
 }
 
 float QuorbelVST::getParameter(VstInt32 index) {
@@ -15,15 +119,406 @@ float QuorbelVST::getParameter(VstInt32 index) {
 }
 
 void QuorbelVST::applyParameter(int index, float value) {
-    if (std::isnan(value)) return;
+    if (index == kCmdPrevProgram || index == kCmdNextProgram || index == kCmdResetVoices) {
+        if (value != 1.0f) return;
+        if (index == kCmdPrevProgram) applyProgram(std::max(curProgram - 1, 0));
+        if (index == kCmdNextProgram) applyProgram(std::min(curProgram + 1, kNumPrograms - 1));
+        if (index == kCmdResetVoices) resetVoices();
+        return;
+    }
+    if (index < 0 || index >= kParamCount || std::isnan(value)) return;
     const float x = std::clamp(value, 0.0f, 1.0f);
-    if (index == 57) polyphony = static_cast<int>(x * 8.0f);
-    if (index == 96)
+    if (index <= 54) {
+        applyVoiceParameter(index, x, kParamMax[index]);
+        return;
+    }
+    if ((index >= 58 && index <= 62) || (index >= 89 && index <= 94)) {
+        applyVoiceFilterParameter(index, x);
+        return;
+    }
+    switch (index) {
+    case 55:
+        for (CFmVoice& v : voices) v.ops[3].noiseEnabled = x != 0.0f;
+        break;
+    case 56: {
+        const int n = static_cast<int>(x * 31.0f);
+        for (CFmVoice& v : voices) {
+            CFmOperator& op = v.ops[3];
+            op.noiseFrequency = n;
+            const int period = op.noiseEnabled ? std::max((32 - n) << 25, op.noiseStep) : 0;
+            if (period == op.noisePeriod) continue;
+            op.noisePeriod = period;
+            if (period != 0) op.noiseCounter = period;
+        }
+        break;
+    }
+    case 57:
+        polyphony = std::max(static_cast<int>(x * 8.0f), 1);
+        break;
+    case 63:
+        if (static_cast<int>(x * 8.0f) != globalFilter.type) globalFilter.setType(x);
+        break;
+    case 64:
+        lfFreq = x;
+        break;
+    case 65:
+        globalFilter.q = filterQ(x);
+        globalFilter.moogResonance = x;
+        globalFilter.updateCoefficients();
+        break;
+    case 66:
+        globalFilter.bandwidth = x * 4.0f;
+        globalFilter.updateCoefficients();
+        break;
+    case 67:
+        globalFilter.gainDb = filterGainDb(x);
+        globalFilter.updateCoefficients();
+        break;
+    case 68:
+        chorusType = effectType(x);
+        for (CChorus& c : chorus) c.enabled = chorusType != 0;
+        break;
+    case 69:
+        for (CChorus& c : chorus) placeChorus(c, x * 127.0, c.rate, c.spread);
+        break;
+    case 70:
+        for (CChorus& c : chorus) placeChorus(c, c.depth, chorusRate(x), c.spread);
+        break;
+    case 71:
+        for (CChorus& c : chorus) c.feedback = x;
+        break;
+    case 72:
+        for (CChorus& c : chorus) c.level = x;
+        break;
+    case 73:
+        chorusSpread = x;
+        if (chorusType == 2)
+            for (int u = 0; u < 2; ++u)
+                placeChorus(chorus[u], chorus[u].depth, chorus[u].rate, unitSpread(u, x, 127.0f));
+        break;
+    case 74:
+        delayType = effectType(x);
+        for (CDelay& d : delay) d.enabled = delayType != 0;
+        break;
+    case 75: {
+        // Both units of a stereo delay hold the time T itself; the spread
+        // alone sets them apart, so the time reads back as it was set.
+        const double t = x * 999.0;
+        if (delayType == 1) placeDelayTime(delay[0], t);
+        if (delayType == 2)
+            for (int u = 0; u < 2; ++u) placeDelay(delay[u], t, unitSpread(u, delaySpread, 999.0f));
+        break;
+    }
+    case 76:
+        for (CDelay& d : delay) d.feedback = x;
+        break;
+    case 77:
+        for (CDelay& d : delay) {
+            if (x == 0.0f) {
+                d.tone.enabled = false;
+                continue;
+            }
+            const double frequency = toneFrequency(x);
+            const float bandwidth = 0.4f;
+            if (d.tone.enabled && d.tone.type == 1 && d.tone.frequency == frequency &&
+                d.tone.bandwidth == bandwidth)
+                continue;
+            d.tone.frequency = frequency;
+            d.tone.updateCoefficients();
+            d.tone.bandwidth = bandwidth;
+            d.tone.updateCoefficients();
+            d.tone.setType(0.125f);
+        }
+        break;
+    case 78:
+        for (CDelay& d : delay) d.wet = x;
+        break;
+    case 79:
+        delaySpread = x;
+        if (delayType == 2)
+            for (int u = 0; u < 2; ++u) {
+                const double s = unitSpread(u, x, 999.0f);
+                CDelay& d = delay[u];
+                if (d.spread == s && d.writeDistance() == d.spreadOffset(s)) continue;
+                d.placeSpread(s);
+            }
+        break;
+    case 80:
+        for (CFmVoice& v : voices) v.vibLfo.on = x != 0.0f;
+        break;
+    case 81:
+        for (CFmVoice& v : voices) v.vibLfo.type = static_cast<int>(x * 3.0f);
+        break;
+    case 82:
+        for (CFmVoice& v : voices) v.vibLfo.delayMs = x * 1000.0;
+        break;
+    case 83:
+        for (CFmVoice& v : voices) v.vibLfo.depth = vibratoDepth(x);
+        break;
+    case 84:
+        for (CFmVoice& v : voices) v.vibLfo.rate = x * 32.0;
+        break;
+    case 85:
+        lf2On = x != 0.0f;
+        break;
+    case 86:
+        lf2Type = static_cast<int>(x * 3.0f);
+        break;
+    case 87:
+        lf2Depth = x;
+        break;
+    case 88:
+        lf2Rate = x * 8.0;
+        break;
+    case 95:
+        for (CFmVoice& v : voices) v.oscKeySync = x != 0.0f;
+        break;
+    case 96:
         for (CFmVoice& v : voices) v.bendRange = static_cast<int>(x * 127.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void QuorbelVST::applyVoiceParameter(int index, float x, float maximum) {
+    const int v = voiceParamInt(x, maximum);
+    for (CFmVoice& voice : voices) {
+        CChipLfo& lfo = voice.chipLfo;
+        // The chip LFO settings and the waveforms play int(x * k) without the
+        // 0.0001; params holds what plays, so that it reads back as it sounds.
+        int held = v;
+        if (index <= 10) {
+            switch (index) {
+            case 1:
+                for (CFmOperator& op : voice.ops) op.feedbackShift = (v & 7) != 0 ? 9 - (v & 7) : 31;
+                break;
+            case 4:
+                held = lfo.wave = static_cast<int>(x * 3.0f) & 3;
+                lfo.selectWave();
+                lfo.updatePm();
+                lfo.updateAm();
+                break;
+            case 6: {
+                const int e = static_cast<int>(x * 255.0f) & 255;
+                int rateStep = 16 + (e & 15);
+                int shift = 15 - (e >> 4);
+                if (e >> 4 == 15) {
+                    shift = 1;
+                    rateStep *= 2;
+                }
+                const int period = (8 << shift) << 12;
+                held = e;
+                if (lfo.speed == e && lfo.rateStep == rateStep && lfo.period == period) break;
+                lfo.speed = e;
+                lfo.rateStep = rateStep;
+                lfo.period = period;
+                lfo.counter = 0;
+                break;
+            }
+            case 7:
+                held = lfo.pmd = static_cast<int>(x * 127.0f) & 127;
+                lfo.pmDepth = lfo.pmd * lfo.pmMul;
+                lfo.updatePm();
+                break;
+            case 8:
+                held = lfo.amd = static_cast<int>(x * 127.0f) & 127;
+                lfo.updateAm();
+                break;
+            case 9: {
+                const int p = static_cast<int>(x * 7.0f) & 7;
+                held = p;
+                lfo.pmMul = kPmsMul[p];
+                lfo.pmShift = kPmsShift[p];
+                lfo.pmDepth = lfo.pmd * lfo.pmMul;
+                lfo.updatePm();
+                break;
+            }
+            case 10: {
+                const int a = static_cast<int>(x * 3.0f) & 3;
+                held = a;
+                lfo.amShift = (a - 1) & 31;
+                lfo.updateAm();
+                break;
+            }
+            default:
+                break;
+            }
+            voice.params[index] = held;
+            continue;
+        }
+        CFmOperator& op = voice.ops[(index - 11) / 11];
+        switch ((index - 11) % 11) {
+        case 0:
+            op.attackRate = v;
+            op.updateAttackRate();
+            break;
+        case 1:
+            op.decayRate = v;
+            op.updateDecayRate();
+            break;
+        case 2:
+            op.sustainRate = v;
+            op.updateSustainRate();
+            break;
+        case 3:
+            op.releaseRate = v;
+            op.updateReleaseRate();
+            break;
+        case 4:
+            op.egStages[1].target = gSustainLevelTable[v];
+            break;
+        case 5:
+            op.tlLevel = (128 - v) * 8;
+            break;
+        case 6:
+            op.keyScale = v;
+            op.updateAttackRate();
+            op.updateDecayRate();
+            op.updateSustainRate();
+            op.updateReleaseRate();
+            break;
+        case 7:
+            op.multiple = v == 0 ? 1 : 2 * v;
+            break;
+        case 8:
+            op.detune1 = v;
+            op.updateDetune();
+            break;
+        case 9:
+            op.detune2Offset = kDetune2Offsets[v];
+            break;
+        case 10:
+            held = op.waveform = static_cast<int>(x * 3.0f);
+            break;
+        default:
+            break;
+        }
+        voice.params[index] = held;
+    }
+}
+
+void QuorbelVST::applyVoiceFilterParameter(int index, float x) {
+    const int v = static_cast<int>(x * 127.0f);
+    for (CFmVoice& voice : voices) {
+        CFltEnv& env = voice.filterEnv;
+        CBiquad& filter = env.filter;
+        const double time = std::exp((127 - v) / 13.0) * env.sampleRate / 1000.0;
+        switch (index) {
+        case 58:
+            env.attackValue = v;
+            env.attackTime = time;
+            break;
+        case 59:
+            env.decayValue = v;
+            env.decayTime = time;
+            break;
+        case 60:
+            env.sustainValue = v;
+            env.sustainTime = time;
+            break;
+        case 61:
+            env.releaseValue = v;
+            env.releaseTime = time;
+            break;
+        case 62:
+            env.sustainLevelValue = v;
+            env.sustainRatio = v / 127.0;
+            break;
+        case 89:
+            if (static_cast<int>(x * 8.0f) != filter.type) env.setFilterType(x);
+            break;
+        case 90:
+            env.targetLevel = x;
+            break;
+        case 91:
+            filter.q = filterQ(x);
+            filter.moogResonance = x;
+            filter.updateCoefficients();
+            break;
+        case 92:
+            filter.bandwidth = x * 4.0f;
+            filter.updateCoefficients();
+            break;
+        case 93:
+            filter.gainDb = filterGainDb(x);
+            filter.updateCoefficients();
+            break;
+        case 94:
+            env.amount = x - 0.5f;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void QuorbelVST::resetVoices() {
+    for (CFmVoice& v : voices) v.reset();
+    for (CFmVoice& v : voices) {
+        v.ops[3].noiseEnabled = false;
+        v.ops[3].noiseFrequency = 0;
+        v.ops[3].noisePeriod = 0;
+    }
+    for (CFmVoice& v : voices)
+        for (CFmOperator& op : v.ops) op.waveform = 0;
 }
 
 float QuorbelVST::readParameter(int index) {
-    if (index == 57) return static_cast<float>(polyphony) / 8.0f;
-    if (index == 96) return static_cast<float>(voices[0].bendRange) / 127.0f;
-    return 0.0f;
+    if (index < 0 || index >= kParamCount) return 0.0f;
+    const CFmVoice& v0 = voices[0];
+    if (index <= 54) return voiceParamValue(v0.params[index], kParamMax[index]);
+    const CFltEnv& env = v0.filterEnv;
+    auto flag = [](bool on) { return on ? 1.0f : 0.0f; };
+    auto f = [](double d) { return static_cast<float>(d); };
+    switch (index) {
+    case 55: return flag(v0.ops[3].noiseEnabled);
+    case 56: return static_cast<float>(v0.ops[3].noiseFrequency) / 31.0f;
+    case 57: return static_cast<float>(polyphony) * 0.125f;
+    case 58: return static_cast<float>(env.attackValue) / 127.0f;
+    case 59: return static_cast<float>(env.decayValue) / 127.0f;
+    case 60: return static_cast<float>(env.sustainValue) / 127.0f;
+    case 61: return static_cast<float>(env.releaseValue) / 127.0f;
+    case 62: return static_cast<float>(env.sustainLevelValue) / 127.0f;
+    case 63: return static_cast<float>(globalFilter.type) * 0.125f;
+    case 64: return lfFreq;
+    case 65: return f(globalFilter.moogResonance);
+    case 66: return f(globalFilter.bandwidth * 0.25);
+    case 67: return readBackExactly(f(globalFilter.gainDb / 25.0), globalFilter.gainDb, filterGainDb);
+    case 68: return static_cast<float>(chorusType) * 0.5f;
+    case 69: return f(chorus[0].depth / 127.0);
+    case 70: return readBackExactly(f(std::log(100.0 * chorus[0].rate) / 11.0), chorus[0].rate, chorusRate);
+    case 71: return f(chorus[0].feedback);
+    case 72: return f(chorus[0].level);
+    case 73: return chorusSpread;
+    case 74: return static_cast<float>(delayType) * 0.5f;
+    case 75: return f(delay[0].time / 999.0);
+    case 76: return f(delay[0].feedback);
+    case 77: {
+        // A switched-off tone reads 0, the value that switches it off.
+        const CBiquad& tone = delay[0].tone;
+        if (!tone.enabled) return 0.0f;
+        return readBackExactly(toneLevel(tone.frequency), tone.frequency, toneFrequency);
+    }
+    case 78: return f(delay[0].wet);
+    case 79: return delaySpread;
+    case 80: return flag(v0.vibLfo.on);
+    case 81: return static_cast<float>(v0.vibLfo.type) / 3.0f;
+    case 82: return f(v0.vibLfo.delayMs / 1000.0);
+    case 83: return readBackExactly(f(std::log(80.0 * v0.vibLfo.depth) / 11.0), v0.vibLfo.depth, vibratoDepth);
+    case 84: return f(v0.vibLfo.rate * 0.03125);
+    case 85: return flag(lf2On);
+    case 86: return static_cast<float>(lf2Type) / 3.0f;
+    case 87: return f(lf2Depth);
+    case 88: return f(lf2Rate * 0.125);
+    case 89: return static_cast<float>(env.filter.type) * 0.125f;
+    case 90: return f(env.targetLevel);
+    case 91: return f(env.filter.moogResonance);
+    case 92: return f(env.filter.bandwidth * 0.25);
+    case 93: return readBackExactly(f(env.filter.gainDb / 25.0), env.filter.gainDb, filterGainDb);
+    case 94: return env.amount + 0.5f;
+    case 95: return flag(v0.oscKeySync);
+    case 96: return static_cast<float>(v0.bendRange) / 127.0f;
+    default: return 0.0f;
+    }
 }

@@ -1,8 +1,104 @@
-// Stand-in parameter texts until the full tables land.
+// QuorbelVST's parameter texts: names, value displays and labels. Every
+// text written fills exactly kVstMaxParamStrLen + 1 bytes: at most eight
+// characters, zero bytes up to byte 7 and a zero at byte 8.
+#include <cmath>
+#include <cstring>
+
+#include "platform/vst2/number_text.h"
+#include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 
-void QuorbelVST::getParameterLabel(VstInt32, char* label) { *label = 0; }
+namespace {
 
-void QuorbelVST::getParameterDisplay(VstInt32, char* text) { *text = 0; }
+const char* const kParamNames[kParamCount] = {
+    "Alg", "FL", "OM", "PAN", "LFOWaveF", "LFO Sync", "LFOSpeed", "LFO PMD", "LFO AMD", "LFO PMS", "LFO AMS",
+    "AR1", "DR1", "SR1", "RR1", "SL1", "TL1", "KS1", "ML1", "DT11", "DT21", "AMS1",
+    "AR2", "DR2", "SR2", "RR2", "SL2", "TL2", "KS2", "ML2", "DT12", "DT22", "AMS2",
+    "AR3", "DR3", "SR3", "RR3", "SL3", "TL3", "KS3", "ML3", "DT13", "DT23", "AMS3",
+    "AR4", "DR4", "SR4", "RR4", "SL4", "TL4", "KS4", "ML4", "DT14", "DT24", "AMS4",
+    "", "", "", "", "", "", "", "",
+    "LF Type", "LF Freq", "LF Q", "LF gain", "LF reso",
+    "Cho Type", "ChoLdpth", "ChoLrate", "ChoLfdbk", "ChoLlevl", "ChoSpred",
+    "Dly Type", "DlyLtime", "DlyLfdbk", "DlyLtone", "DlyLd/w", "DlySpred",
+    "LFO on", "LFOType", "LFODelay", "LFODepth", "LFORate",
+    "LF2 on", "LF2Type", "LF2Depth", "LF2Rate",
+    "", "", "", "", "", "",
+    "OscKSync", "PitchBnd",
+};
 
-void QuorbelVST::getParameterName(VstInt32, char* text) { *text = 0; }
+// The global filter's types by meaning: 1 low-pass, 2 the four-pole ladder,
+// 3 high-pass and on to 8 peaking.
+const char* const kFilterTypeNames[9] = {
+    "OFF", "LowPass", "MoogLops", "HighPass", "BandPass", "Notch", "LowShelf", "HiShelf", "Peeking",
+};
+
+const char* const kEffectTypeNames[3] = {"OFF", "MONO", "STEREO"};
+
+void writeText(char* dest, const char* text) {
+    char field[kVstMaxParamStrLen + 1] = {};
+    std::strncpy(field, text, kVstMaxParamStrLen);
+    std::memcpy(dest, field, sizeof field);
+}
+
+void writeNumber(char* dest, double value) {
+    char text[kVstMaxParamStrLen + 1];
+    float2string(static_cast<float>(value), text, kVstMaxParamStrLen);
+    writeText(dest, text);
+}
+
+// Zero shows as "0.0" for the chorus settings.
+void writeChorusNumber(char* dest, double value) {
+    if (value == 0.0)
+        writeText(dest, "0.0");
+    else
+        writeNumber(dest, value);
+}
+
+}  // namespace
+
+void QuorbelVST::getParameterName(VstInt32 index, char* text) {
+    writeText(text, index >= 0 && index < kParamCount ? kParamNames[index] : "");
+}
+
+void QuorbelVST::getParameterLabel(VstInt32, char* label) { writeText(label, ""); }
+
+void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
+    std::lock_guard<std::mutex> engine(engineLock);
+    if (index >= 0 && index <= 54) {
+        const int value = voices[0].params[index];
+        char digits[kVstMaxParamStrLen + 1];
+        int2string(value, digits, kVstMaxParamStrLen);
+        writeText(text, value == 0 ? "0" : digits);
+        return;
+    }
+    auto level = [](double frequency) { return (20.0 * std::log10(frequency) - 30.0) / 56.0; };
+    switch (index) {
+    case 63: {
+        const int t = globalFilter.type;
+        writeText(text, t >= 0 && t <= 8 ? kFilterTypeNames[t] : "OFF");
+        break;
+    }
+    case 64: writeNumber(text, level(globalFilter.frequency)); break;
+    case 65: writeNumber(text, globalFilter.moogResonance); break;
+    case 66: writeNumber(text, globalFilter.bandwidth * 0.25); break;
+    case 67: writeNumber(text, globalFilter.gainDb / 25.0); break;
+    case 68:
+        if (chorusType >= 0 && chorusType <= 2) writeText(text, kEffectTypeNames[chorusType]);
+        break;
+    case 69: writeChorusNumber(text, chorus[0].depth / 127.0); break;
+    case 70: writeChorusNumber(text, std::log(100.0 * chorus[0].rate) / 11.0); break;
+    case 71: writeChorusNumber(text, chorus[0].feedback); break;
+    case 72: writeChorusNumber(text, chorus[0].level); break;
+    case 73: writeChorusNumber(text, chorusSpread); break;
+    case 74:
+        if (delayType >= 0 && delayType <= 2) writeText(text, kEffectTypeNames[delayType]);
+        break;
+    case 75: writeNumber(text, delay[0].time / 999.0); break;
+    case 76: writeNumber(text, delay[0].feedback); break;
+    case 77: writeNumber(text, readParameter(77)); break;
+    case 78: writeNumber(text, delay[0].wet); break;
+    case 79: writeNumber(text, delaySpread); break;
+    case 95: writeText(text, voices[0].oscKeySync ? "ON" : "OFF"); break;
+    default: break;
+    }
+}

@@ -1,0 +1,45 @@
+#include "synth/chorus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+CChorus::CChorus() : buffer(new double[kLength]()) {}
+
+CChorus::~CChorus() = default;
+
+double CChorus::process(double x) {
+    if (!enabled) return x;
+    const double period = sampleRate / rate;
+    const double m = std::sin(phase * (2.0 * std::numbers::pi) / period) * sampleRate * depth / 2000.0;
+    const double f = std::floor(m);
+    const double r = m - f;
+    // Index arithmetic in 64 bits: the modulation is bounded by the line but
+    // the sum must not overflow on the way.
+    auto wrap = [this](int64_t i) {
+        int64_t w = i % length;
+        return static_cast<int>(w < 0 ? w + length : w);
+    };
+    const int64_t base = readIndex + static_cast<int64_t>(f);
+    const double s = (1.0 - r) * buffer[wrap(base)] + r * buffer[wrap(base + 1)];
+    const double result = s * level + (1.0 - level) * x;
+    buffer[writeIndex] = s * feedback + x;
+    if (++readIndex == length) readIndex = 0;
+    if (++writeIndex == length) writeIndex = 0;
+    phase += 1.0;
+    if (phase > period) phase -= period;
+    return result;
+}
+
+int CChorus::placementOffset() const {
+    const int offset = static_cast<int>((10.0 * spread + depth) * sampleRate / 1000.0) % length;
+    return offset <= 0 ? 1 : offset;
+}
+
+int CChorus::writeDistance() const { return (writeIndex - readIndex + length) % length; }
+
+void CChorus::place() {
+    writeIndex = (readIndex + placementOffset()) % length;
+    std::fill_n(buffer.get(), length, 0.0);
+}

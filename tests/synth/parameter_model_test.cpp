@@ -1,0 +1,322 @@
+// The parameter model: conversions, read-backs, commands and the rule that a
+// value read back and set again changes nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "synth/param_index.h"
+#include "synth/param_max.h"
+#include "tests/synth/quorbel_probe.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<float> readAll(QuorbelVST& p) {
+    std::vector<float> v;
+    for (int i = 0; i < kParamCount; ++i) v.push_back(p.getParameter(i));
+    return v;
+}
+
+TEST(ParamMax, VoiceIntegersComeBackThroughTheirValue) {
+    for (int i = 0; i <= 54; ++i)
+        for (int n = 0; n <= static_cast<int>(kParamMax[i]); ++n)
+            ASSERT_EQ(voiceParamInt(voiceParamValue(n, kParamMax[i]), kParamMax[i]), n) << i << " " << n;
+    EXPECT_EQ(kParamMax[19], 99.0f);
+    EXPECT_EQ(kParamMax[75], 999.0f);
+    EXPECT_EQ(kParamMax[96], 127.0f);
+}
+
+TEST(ParameterModel, VoiceParametersReadBackEveryInteger) {
+    QuorbelProbe p;
+    for (int i = 0; i <= 54; ++i)
+        for (int n = 0; n <= static_cast<int>(kParamMax[i]); ++n) {
+            const float x = static_cast<float>(n) / kParamMax[i];
+            p.set(i, x);
+            ASSERT_EQ(p.getParameter(i), x) << i << " " << n;
+        }
+}
+
+// What parameter i reads back after being set to x in [0, 1], as the
+// conversion of each parameter gives it; tolerance 0 means exact.
+struct ReadBack {
+    float value;
+    float tolerance;
+};
+
+ReadBack expectedReadBack(int i, float x) {
+    auto q = [x](float k, bool withOffset) {
+        const int n = withOffset ? static_cast<int>(x * k + 0.0001f) : static_cast<int>(x * k);
+        return ReadBack{static_cast<float>(n) / k, 0.0f};
+    };
+    if (i <= 54) {
+        const int j = i >= 11 ? (i - 11) % 11 : -1;
+        const bool played = i == 4 || (i >= 6 && i <= 10) || j == 10;  // int(x * k), no offset
+        return q(kParamMax[i], !played);
+    }
+    switch (i) {
+    case 55: case 80: case 85: case 95: return {x != 0.0f ? 1.0f : 0.0f, 0.0f};
+    case 56: return q(31.0f, false);
+    case 57: return {std::max(static_cast<int>(x * 8.0f), 1) * 0.125f, 0.0f};
+    case 58: case 59: case 60: case 61: case 62: case 96: return q(127.0f, false);
+    case 63: case 89: return {static_cast<int>(x * 8.0f) * 0.125f, 0.0f};
+    case 68: case 74: {
+        const int t = static_cast<int>(x * 3.0f);
+        return {t == 0 ? 0.0f : t == 1 ? 0.5f : 1.0f, 0.0f};
+    }
+    case 81: case 86: return {static_cast<int>(x * 3.0f) / 3.0f, 0.0f};
+    case 67: case 70: case 77: case 83: case 93: return {x, 2e-7f};
+    case 94: return {x, 3e-8f};
+    default: return {x, 0.0f};
+    }
+}
+
+TEST(ParameterModel, EveryParameterReadsBackItsConversion) {
+    const float values[] = {0.0f, 0.3f, 0.5f, 0.77f, 1.0f, 0.0625f};
+    for (int i = 0; i < kParamCount; ++i) {
+        QuorbelProbe p;
+        p.set(74, 0.5f);  // the delay time acts while the delay is on
+        for (float x : values) {
+            p.set(i, x);
+            const ReadBack e = expectedReadBack(i, x);
+            const float got = p.getParameter(i);
+            if (e.tolerance == 0.0f)
+                EXPECT_EQ(got, e.value) << "parameter " << i << " value " << x;
+            else
+                EXPECT_NEAR(got, e.value, e.tolerance) << "parameter " << i << " value " << x;
+
+            // Out of range is clamped; NaN changes nothing at all.
+            const float bound = x < 0.5f ? 0.0f : 1.0f;
+            p.set(i, x < 0.5f ? -3.0f : 7.5f);
+            const float outside = p.getParameter(i);
+            p.set(i, bound);
+            EXPECT_EQ(outside, p.getParameter(i)) << "parameter " << i << " beyond " << bound;
+            const auto before = readAll(p);
+            p.set(i, kNaN);
+            EXPECT_EQ(readAll(p), before) << "parameter " << i << " NaN";
+        }
+    }
+}
+
+TEST(ParameterModel, IgnoredIndicesAndCommandsOtherThanOne) {
+    QuorbelProbe p;
+    p.set(4, 1.0f);
+    const auto before = readAll(p);
+    struct Case {
+        int index;
+        float value;
+    };
+    for (const Case c : {Case{98, 0.99f}, Case{97, 1.0f}, Case{104, 1.0f}, Case{-1, 1.0f}, Case{98, kNaN},
+                         Case{101, 0.5f}, Case{103, 0.0f}, Case{103, kNaN}}) {
+        p.set(c.index, c.value);
+        EXPECT_EQ(readAll(p), before) << c.index;
+    }
+    for (int i : {97, -1, 104, 1000}) EXPECT_EQ(p.getParameter(i), 0.0f) << i;
+}
+
+TEST(ParameterModel, QuantisedSettingsReachTheEngine) {
+    QuorbelProbe p;
+    struct Case {
+        int index;
+        float value;
+        std::function<int()> held;
+        int expected;
+    };
+    const Case cases[] = {
+        {57, 0.0f, [&] { return p.polyphony; }, 1},
+        {57, 0.5f, [&] { return p.polyphony; }, 4},
+        {96, 2.0f, [&] { return p.voices[7].bendRange; }, 127},
+        {96, -1.0f, [&] { return p.voices[7].bendRange; }, 0},
+        {96, 2.0f / 127.0f, [&] { return p.voices[7].bendRange; }, 2},
+        {68, 0.3f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 0},
+        {68, 0.34f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 11},
+        {68, 0.7f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 21},
+        {74, 1.0f, [&] { return p.delayType * 10 + p.delay[1].enabled; }, 21},
+        {81, 0.9999999f, [&] { return p.voices[7].vibLfo.type; }, 2},
+        {86, 1.0f, [&] { return p.lf2Type; }, 3},
+        {63, 0.125f, [&] { return p.globalFilter.type * 10 + p.globalFilter.enabled; }, 11},
+        {89, 0.25f, [&] { return p.voices[7].filterEnv.filter.type; }, 2},
+        {19, 7.0f / 99.0f, [&] { return p.voices[7].ops[0].detune1; }, 7},
+        {16, 27.0f / 127.0f, [&] { return p.voices[7].ops[0].tlLevel; }, (128 - 27) * 8},
+        {48, 15.0f / 15.0f, [&] { return p.voices[7].ops[3].egStages[1].target; }, 62},
+        {53, 1.0f, [&] { return p.voices[7].ops[3].detune2Offset; }, 608},
+    };
+    for (const Case& c : cases) {
+        p.set(c.index, c.value);
+        EXPECT_EQ(c.held(), c.expected) << c.index << " " << c.value;
+    }
+}
+
+TEST(ParameterModel, ChipLfoFieldsHoldWhatPlays) {
+    // Just below 1/3 the wave plays 0; it reads back 0 as well, not 1/3.
+    QuorbelProbe p;
+    const float below = std::nextafter(1.0f / 3.0f, 0.0f);
+    p.set(4, below);
+    EXPECT_EQ(p.voices[0].chipLfo.wave, 0);
+    EXPECT_EQ(p.getParameter(4), 0.0f);
+    p.set(21, below);
+    EXPECT_EQ(p.voices[0].ops[0].waveform, 0);
+    EXPECT_EQ(p.getParameter(21), 0.0f);
+}
+
+TEST(ParameterModel, DelayToneOffReadsZeroAndOnReadsItsLevel) {
+    QuorbelProbe p;
+    p.set(77, 0.5f);
+    EXPECT_TRUE(p.delay[1].tone.enabled);
+    EXPECT_NEAR(p.getParameter(77), 0.5f, 2e-7f);
+    p.set(77, 0.0f);
+    EXPECT_FALSE(p.delay[0].tone.enabled);
+    EXPECT_FALSE(p.delay[1].tone.enabled);
+    EXPECT_EQ(p.getParameter(77), 0.0f);
+    p.set(77, 1.0f);
+    EXPECT_EQ(p.getParameter(77), 1.0f);  // never above 1
+}
+
+TEST(ParameterModel, NoiseStartsWhenItsFrequencyFollowsTheSwitch) {
+    QuorbelProbe p;
+    p.set(56, 0.5f);
+    p.set(55, 1.0f);
+    EXPECT_EQ(p.voices[3].ops[3].noisePeriod, 0);
+    p.set(56, 0.5f);
+    EXPECT_EQ(p.voices[3].ops[3].noisePeriod, (32 - 15) << 25);
+    p.set(56, 1.0f);
+    EXPECT_EQ(p.voices[3].ops[3].noisePeriod, 95108934);
+}
+
+TEST(ParameterModel, ChorusSpreadActsOnlyInStereo) {
+    QuorbelProbe p;
+    p.set(68, 0.5f);
+    p.set(73, 1.0f);
+    EXPECT_EQ(p.chorusSpread, 1.0f);
+    EXPECT_EQ(p.chorus[1].spread, 0.0);
+    p.set(68, 1.0f);
+    EXPECT_EQ(p.chorus[1].spread, 0.0);
+    p.set(73, 1.0f);
+    EXPECT_NEAR(p.chorus[1].spread, 0.5, 1e-7);
+    EXPECT_EQ(p.chorus[0].spread, 0.0);
+}
+
+class CountingEditor : public AEffEditor {
+public:
+    using AEffEditor::AEffEditor;
+    void idle() override { calls.push_back(current); }
+    std::vector<int> calls;
+    int current = -1;
+};
+
+TEST(ParameterModel, EditorRefreshAfterSecondDetunesAndLastWaveformOnly) {
+    QuorbelProbe p;
+    auto* editor = new CountingEditor(&p);
+    delete p.getEditor();
+    p.setEditor(editor);
+    for (int i = 0; i <= 103; ++i) {
+        if (i >= kCmdSaveBank && i <= kCmdRenameProgram) continue;  // file and window work
+        editor->current = i;
+        p.set(i, 1.0f);
+    }
+    EXPECT_EQ(editor->calls, (std::vector<int>{20, 31, 42, 53, 54}));
+}
+
+TEST(ParameterModel, ProgramStepsStopAtTheEnds) {
+    QuorbelProbe p;
+    p.set(kCmdPrevProgram, 1.0f);
+    EXPECT_EQ(p.getProgram(), 0);
+    p.set(kCmdNextProgram, 1.0f);
+    EXPECT_EQ(p.getProgram(), 1);
+    p.setProgram(291);
+    p.set(kCmdNextProgram, 1.0f);
+    EXPECT_EQ(p.getProgram(), 291);
+}
+
+TEST(ParameterModel, ResetVoicesCommand) {
+    QuorbelProbe p;
+    p.set(0, 1.0f);
+    p.set(55, 1.0f);
+    p.set(56, 1.0f);
+    p.set(54, 1.0f);
+    p.set(kCmdResetVoices, 1.0f);
+    EXPECT_EQ(p.getParameter(0), 4.0f / 7.0f);
+    EXPECT_EQ(p.getParameter(55), 0.0f);
+    EXPECT_EQ(p.getParameter(56), 0.0f);
+    for (int i : {21, 32, 43, 54}) EXPECT_EQ(p.getParameter(i), 0.0f);
+    for (const CFmVoice& v : p.voices) {
+        EXPECT_EQ(v.ops[3].noisePeriod, 0);
+        for (const CFmOperator& op : v.ops) EXPECT_EQ(op.waveform, 0);
+    }
+}
+
+// A program of random settings, the effects on, applied in index order as
+// a program is; then a note on every voice.
+void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<float> program(kParamCount);
+    for (float& x : program) x = u(rng);
+    program[55] = 0.0f;  // the noise generator's state is shared by all instances
+    program[57] = 1.0f;
+    program[68] = seed % 2 ? 1.0f : 0.5f;
+    program[74] = seed % 2 ? 0.5f : 1.0f;
+    program[75] = 0.02f;
+    program[78] = 0.7f;
+    for (int i : {16, 27, 38, 49}) program[i] = 0.1f;  // loud operators
+    for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
+    for (int k = 0; k < 8; ++k) p.voices[k].noteOn(48 + 5 * k, 100);
+}
+
+TEST(ParameterModel, SettingWhatReadsBackChangesNothing) {
+    std::vector<double> signal(3000);
+    for (int k = 0; k < 3000; ++k) signal[k] = 60.0 * std::sin(k * 0.05);
+    for (unsigned seed : {1u, 2u}) {
+        QuorbelProbe reference;
+        applyRandomProgram(reference, seed);
+        reference.render(3000, signal);
+        const auto expected = reference.render(3000, signal);
+        for (int i = 0; i < kParamCount; ++i) {
+            QuorbelProbe p;
+            applyRandomProgram(p, seed);
+            p.render(3000, signal);
+            p.set(i, p.getParameter(i));
+            const auto got = p.render(3000, signal);
+            ASSERT_EQ(got.out0, expected.out0) << "parameter " << i << " seed " << seed;
+            ASSERT_EQ(got.out1, expected.out1) << "parameter " << i << " seed " << seed;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParameterModel, HostThreadSetsWhileAudioRenders) {
+    QuorbelProbe p;
+    p.set(68, 1.0f);
+    p.set(74, 1.0f);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        for (int k = 0; k < 400; ++k) {
+            const int i = static_cast<int>(u(rng) * 96.0f);
+            if (i == 69 || i == 70 || i == 73 || i == 75 || i == 79) continue;  // line clears are slow
+            p.set(i, u(rng));
+            p.getParameter(i);
+        }
+        done = true;
+    });
+    std::vector<float> left(64), right(64);
+    float* channels[2] = {left.data(), right.data()};
+    while (!done) {
+        p.processReplacing(channels, channels, 64);
+        for (float s : left) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+    }
+    host.join();
+}
+
+}  // namespace

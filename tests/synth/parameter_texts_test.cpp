@@ -1,0 +1,131 @@
+// Parameter names, value displays and labels: exact bytes within the
+// published 8 characters and terminating zero, nothing beyond.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/vst2/number_text.h"
+#include "synth/param_index.h"
+#include "synth/param_max.h"
+#include "tests/synth/quorbel_probe.h"
+
+namespace {
+
+constexpr int kField = kVstMaxParamStrLen + 1;  // the 9 bytes a text may take
+
+// Runs write into a 16-byte buffer filled with fill and returns all 16.
+std::string written(const std::function<void(char*)>& write, char fill = '#') {
+    char buffer[16];
+    std::memset(buffer, fill, sizeof buffer);
+    write(buffer);
+    return std::string(buffer, sizeof buffer);
+}
+
+// text padded with zeros to 9 bytes, then the untouched sentinels.
+std::string field(const std::string& text) {
+    std::string s = text;
+    s.resize(kField, '\0');
+    return s + std::string(16 - kField, '#');
+}
+
+TEST(ParameterNames, EveryIndexByTable) {
+    const char* const names[] = {
+        "Alg", "FL", "OM", "PAN", "LFOWaveF", "LFO Sync", "LFOSpeed", "LFO PMD", "LFO AMD", "LFO PMS", "LFO AMS",
+        "AR1", "DR1", "SR1", "RR1", "SL1", "TL1", "KS1", "ML1", "DT11", "DT21", "AMS1",
+        "AR2", "DR2", "SR2", "RR2", "SL2", "TL2", "KS2", "ML2", "DT12", "DT22", "AMS2",
+        "AR3", "DR3", "SR3", "RR3", "SL3", "TL3", "KS3", "ML3", "DT13", "DT23", "AMS3",
+        "AR4", "DR4", "SR4", "RR4", "SL4", "TL4", "KS4", "ML4", "DT14", "DT24", "AMS4",
+        "", "", "", "", "", "", "", "",
+        "LF Type", "LF Freq", "LF Q", "LF gain", "LF reso",
+        "Cho Type", "ChoLdpth", "ChoLrate", "ChoLfdbk", "ChoLlevl", "ChoSpred",
+        "Dly Type", "DlyLtime", "DlyLfdbk", "DlyLtone", "DlyLd/w", "DlySpred",
+        "LFO on", "LFOType", "LFODelay", "LFODepth", "LFORate",
+        "LF2 on", "LF2Type", "LF2Depth", "LF2Rate",
+        "", "", "", "", "", "",
+        "OscKSync", "PitchBnd",
+    };
+    static_assert(std::size(names) == kParamCount);
+    QuorbelProbe p;
+    for (int i = 0; i < kParamCount; ++i)
+        EXPECT_EQ(written([&](char* b) { p.getParameterName(i, b); }), field(names[i])) << i;
+    for (int i : {-1, 97, 103, 1 << 30})
+        EXPECT_EQ(written([&](char* b) { p.getParameterName(i, b); }), field("")) << i;
+}
+
+TEST(ParameterLabels, AlwaysEmpty) {
+    QuorbelProbe p;
+    for (int i : {-5, 0, 96, 200}) EXPECT_EQ(written([&](char* b) { p.getParameterLabel(i, b); }), field("")) << i;
+}
+
+TEST(ParameterDisplays, ValueTexts) {
+    QuorbelProbe p;
+    auto display = [&](int i) { return written([&](char* b) { p.getParameterDisplay(i, b); }); };
+    EXPECT_EQ(display(64), field("0.535714"));  // 1,000 Hz before the first sample
+    p.set(64, 0.0f);
+    p.render(1);
+    EXPECT_EQ(display(64), field("0.250000"));
+
+    struct Case {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {16, 0.0f, "0"},         {16, 27.0f / 127.0f, "27"}, {68, 1.0f, "STEREO"},  {68, 0.4f, "MONO"},
+        {68, 0.0f, "OFF"},       {74, 0.5f, "MONO"},         {71, 0.0f, "0.0"},     {71, 0.5f, "0.500000"},
+        {76, 0.0f, "0.000000"},  {69, 10.0f / 127.0f, "0.078740"}, {69, 0.0f, "0.0"}, {70, 0.0f, "0.0"},
+        {95, 1.0f, "ON"},        {95, 0.0f, "OFF"},          {65, 0.25f, "0.250000"}, {66, 0.5f, "0.500000"},
+        {78, 1.0f, "1.000000"},  {79, 0.75f, "0.750000"},    {77, 0.0f, "0.000000"}, {73, 0.0f, "0.0"},
+        {63, 0.0f, "OFF"},       {63, 0.125f, "LowPass"},    {63, 0.25f, "MoogLops"}, {63, 0.375f, "HighPass"},
+        {63, 0.5f, "BandPass"},  {63, 0.625f, "Notch"},      {63, 0.75f, "LowShelf"}, {63, 0.875f, "HiShelf"},
+        {63, 1.0f, "Peeking"},
+    };
+    for (const Case& c : cases) {
+        p.set(c.index, c.value);
+        EXPECT_EQ(display(c.index), field(c.text)) << c.index << " " << c.value;
+    }
+    p.set(74, 0.5f);
+    p.set(75, 0.5f);
+    EXPECT_EQ(display(75), field("0.500000"));
+    p.set(kCmdResetVoices, 1.0f);
+    EXPECT_EQ(display(0), field("4"));
+
+    const std::string untouched(16, 'X');
+    for (int i : {80, 89, 96, 55, 62, -1, 97}) EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(i, b); }, 'X'), untouched) << i;
+}
+
+TEST(NumberTexts, FixedPointTruncatesAndFitsEightCharacters) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.99999994f, "0.999999"}, {12.345678f, "12.34567"}, {999.5f, "999.5000"}, {-0.5f, "-0.50000"},
+        {-0.0f, "0.000000"},       {0.0f, "0.000000"},       {1234567.0f, "1234567."}, {1e9f, "---"},
+        {-1e7f, "---"},            {std::numeric_limits<float>::quiet_NaN(), "---"},
+        {std::numeric_limits<float>::infinity(), "---"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(written([&](char* b) { float2string(c.value, b, kVstMaxParamStrLen); }),
+                  std::string(c.text) + '\0' + std::string(16 - std::strlen(c.text) - 1, '#'))
+            << c.value;
+    }
+}
+
+TEST(NumberTexts, IntegersWithSignAndEmptyZero) {
+    struct Case {
+        int value;
+        const char* text;
+    };
+    for (const Case c : {Case{0, ""}, Case{7, "7"}, Case{255, "255"}, Case{-5, "-5"}, Case{12345678, "12345678"},
+                         Case{123456789, "---"}, Case{-12345678, "---"}}) {
+        EXPECT_EQ(written([&](char* b) { int2string(c.value, b, kVstMaxParamStrLen); }),
+                  std::string(c.text) + '\0' + std::string(16 - std::strlen(c.text) - 1, '#'))
+            << c.value;
+    }
+}
+
+}  // namespace

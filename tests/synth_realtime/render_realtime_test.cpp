@@ -1,0 +1,91 @@
+// processEvents and processReplacing on the audio thread: no allocation and
+// no system call, with every part of the engine busy. This program replaces
+// the global operator new to count allocations, so it has a folder of its own.
+#include <gtest/gtest.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "synth/quorbel_vst.h"
+#include "tests/common/test_host.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// An instance at full load: stereo chorus and delay, LF2, voice filters with
+// their envelopes, vibrato, noise; and a block of MIDI that plays, bends,
+// changes program and turns controllers.
+class BusyInstance {
+public:
+    BusyInstance() : plugin(std::make_unique<QuorbelVST>(HostRecorder::callback)), buffer(441) {
+        const float settings[][2] = {{57, 1.0f},  {63, 0.125f}, {64, 0.6f}, {68, 1.0f}, {69, 0.3f}, {70, 0.4f},
+                                     {73, 0.8f},  {74, 1.0f},   {75, 0.2f}, {77, 0.7f}, {78, 0.5f}, {79, 0.3f},
+                                     {85, 1.0f},  {87, 0.7f},   {88, 0.5f}, {89, 0.125f}, {90, 0.4f}, {94, 0.9f},
+                                     {80, 1.0f},  {84, 0.3f},   {55, 1.0f}, {56, 0.5f}, {16, 0.1f}, {49, 0.1f}};
+        for (const auto& s : settings) plugin->setParameter(static_cast<int>(s[0]), s[1]);
+        for (int k = 0; k < 8; ++k) midi.add(k * 10, 0x90, 48 + 3 * k, 100);
+        midi.add(200, 0xE0, 0, 80).add(250, 0xB0, 1, 90).add(300, 0xB0, 68, 1).add(320, 0xC0, 3, 0);
+        midi.add(400, 0x80, 48, 100);
+    }
+
+    void block() {
+        plugin->processEvents(midi.events());
+        plugin->processReplacing(buffer.data(), buffer.data(), 441);
+    }
+
+    std::unique_ptr<QuorbelVST> plugin;
+    MidiBlock midi;
+    StereoBuffer buffer;
+};
+
+TEST(AudioThread, ProcessingAllocatesNothing) {
+    BusyInstance busy;
+    busy.midi.events();  // the host builds its block before the call
+    const long before = gAllocations.load();
+    for (int i = 0; i < 20; ++i) busy.block();
+    EXPECT_EQ(gAllocations.load(), before);
+}
+
+TEST(AudioThread, ProcessingMakesNoSystemCall) {
+    BusyInstance busy;
+    busy.midi.events();
+    busy.block();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Strict mode allows only read, write and exit: any other system
+        // call kills the child.
+        if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
+        for (int i = 0; i < 20; ++i) busy.block();
+        syscall(SYS_exit, 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
