@@ -4,14 +4,6 @@
 // scale, and every carrier's release ends within a few seconds.
 #include "synth/factory_presets.h"
 
-const float kVoiceParamMax[kNumVoiceParams] = {
-    7, 7, 15, 3, 3, 1, 255, 127, 127, 7, 3,
-    31, 31, 31, 15, 15, 127, 3, 15, 99, 3, 3,
-    31, 31, 31, 15, 15, 127, 3, 15, 99, 3, 3,
-    31, 31, 31, 15, 15, 127, 3, 15, 99, 3, 3,
-    31, 31, 31, 15, 15, 127, 3, 15, 99, 3, 3,
-};
-
 const char kFactoryPresetNames[kNumPrograms][kProgramNameSize] = {
     "Analog Bass #2+FBsynth",  // 0
     "Analog Bass",  // 1
@@ -309,7 +301,7 @@ const char kFactoryPresetNames[kNumPrograms][kProgramNameSize] = {
 
 // Alg FL OM PAN LFO(wave sync speed PMD AMD PMS AMS) | operators 1 to 4:
 // AR DR SR RR SL TL KS ML DT1 DT2 wave.
-const int32_t kFactoryPresetParams[kNumPrograms][kNumVoiceParams] = {
+const FmVoiceParams kFactoryPresetParams[kNumPrograms] = {
     { 6, 7,15, 0, 0, 0, 0, 0, 0, 0, 0, 31, 0, 0,12, 1,18, 1, 1, 0, 0, 0, 31, 0, 1,12, 1, 4, 1, 2, 0, 0, 0, 31, 0, 0, 9, 0, 3, 0, 1, 7, 0, 0, 31, 0, 0, 9, 0, 3, 0, 1, 3, 0, 0},  // 0 Analog Bass #2+FBsynth
     { 4, 6,15, 0, 0, 0, 0, 0, 0, 0, 0, 31, 9, 3, 8, 4,22, 1, 1, 0, 0, 0, 31, 6, 2, 8, 2, 3, 1, 1, 0, 0, 0, 31,10, 3, 8, 5,28, 1, 1, 3, 0, 0, 31, 6, 2, 8, 2, 8, 1, 1, 7, 0, 0},  // 1 Analog Bass
     { 4, 7,15, 0, 0, 0, 0, 0, 0, 0, 0, 31,10, 3, 8, 4,26, 1, 1, 0, 0, 0, 31, 6, 2, 8, 2, 3, 1, 1, 0, 0, 0, 31,10, 3, 8, 5,32, 1, 1, 3, 0, 0, 31, 6, 2, 8, 2, 8, 1, 1, 7, 0, 0},  // 2 Analog bass #2 (q2)

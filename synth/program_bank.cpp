@@ -14,6 +14,7 @@
 #include "platform/gui/ui_service.h"
 #include "synth/bank_paths.h"
 #include "synth/factory_presets.h"
+#include "synth/param_max.h"
 
 ProgramBank gProgramBank;
 ProgramRecord gSnapshotProgram;
@@ -42,8 +43,8 @@ void fillFactoryPresets() {
         ProgramRecord& r = gProgramBank.programs[k];
         std::memcpy(r.name, kFactoryPresetNames[k], kProgramNameSize);
         r.terminator = 0;
-        for (int i = 0; i < kNumVoiceParams; ++i)
-            r.param[i] = static_cast<float>(kFactoryPresetParams[k][i]) / kVoiceParamMax[i];
+        for (int i = 0; i < kFmVoiceParamCount; ++i)
+            r.param[i] = voiceParamValue(kFactoryPresetParams[k][i], kParamMax[i]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "synth/factory_presets.h"
+#include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
 #include "tests/synth/bank_fixture.h"
@@ -146,13 +147,13 @@ TEST_F(Construction, ReadsAnExistingFileAndNeverOverwritesOneItCannotRead) {
 TEST(FactoryPrograms, KeepTheVoiceInvariantsAndTheirNames) {
     for (int k = 0; k < kNumPrograms; ++k) {
         SCOPED_TRACE(k);
-        const int32_t* row = kFactoryPresetParams[k];
+        const FmVoiceParams& row = kFactoryPresetParams[k];
         EXPECT_EQ(row[2], 15);
         for (int i = 3; i <= 10; ++i) EXPECT_EQ(row[i], 0) << i;
         for (int i : {21, 32, 43, 54}) EXPECT_EQ(row[i], 0) << i;
-        for (int i = 0; i < kNumVoiceParams; ++i) {
+        for (int i = 0; i < kFmVoiceParamCount; ++i) {
             EXPECT_GE(row[i], 0) << i;
-            EXPECT_LE(row[i], kVoiceParamMax[i]) << i;
+            EXPECT_LE(row[i], kParamMax[i]) << i;
         }
         const std::string name(kFactoryPresetNames[k], strnlen(kFactoryPresetNames[k], 24));
         EXPECT_FALSE(name.empty());
