@@ -189,6 +189,26 @@ TEST_F(Commands, LoadReadsTheFileBesideTheLibraryWithoutApplyingIt) {
     EXPECT_EQ(synth->getParameter(57), 0.25f);
 }
 
+TEST_F(Commands, ParameterIndicesReachThemOnlyWithExactlyOne) {
+    synth->setParameter(98, 0.99f);
+    EXPECT_TRUE(ui.messages.empty());
+    synth->setParameter(98, 1.0f);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    synth->setParameter(100, 1.0f);
+    synth->setParameter(100, 1.0f);
+    EXPECT_EQ(ui.renameWindowsOpened.size(), 1u);
+    ui.pressCancel();
+
+    synth->setParameter(101, 1.0f);
+    EXPECT_EQ(synth->getProgram(), 0);
+    synth->setProgram(290);
+    synth->setParameter(102, 1.0f);
+    synth->setParameter(102, 1.0f);
+    EXPECT_EQ(synth->getProgram(), 291);
+    synth->setParameter(101, 1.0f);
+    EXPECT_EQ(synth->getProgram(), 290);
+}
+
 using Rename = Synth;
 
 TEST_F(Rename, OkRenamesTheProgramCurrentAtOpeningWithItsParametersThen) {
