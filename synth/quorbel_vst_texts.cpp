@@ -95,7 +95,12 @@ void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
         break;
     case 75: writeNumber(text, delay[0].time / 999.0); break;
     case 76: writeNumber(text, delay[0].feedback); break;
-    case 77: writeNumber(text, readParameter(77)); break;
+    case 77: {
+        // A switched-off tone shows 0, the setting that switches it off.
+        const CBiquad& tone = delay[0].tone;
+        writeNumber(text, tone.enabled ? level(tone.frequency) : 0.0);
+        break;
+    }
     case 78: writeNumber(text, delay[0].wet); break;
     case 79: writeNumber(text, delaySpread); break;
     case 95: writeText(text, voices[0].oscKeySync ? "ON" : "OFF"); break;
