@@ -17,7 +17,7 @@ using MidiWord = uint64_t;
 
 MidiWord packMidiWord(int32_t offset, uint8_t status, uint8_t d1, uint8_t d2);
 inline int32_t midiWordOffset(MidiWord w) { return static_cast<int32_t>(static_cast<uint32_t>(w)); }
-inline int midiWordKind(MidiWord w) { return static_cast<int>((w >> 32) & 0xF0); }
+inline int midiWordKind(MidiWord w) { return static_cast<int>((w >> 32) & 0xFF); }
 inline int midiWordChannel(MidiWord w) { return static_cast<int>((w >> 40) & 0xFF); }
 inline int midiWordData1(MidiWord w) { return static_cast<int>((w >> 48) & 0xFF); }
 inline int midiWordData2(MidiWord w) { return static_cast<int>((w >> 56) & 0xFF); }

@@ -131,6 +131,22 @@ TEST(MidiDispatch, EachMessageKindReachesItsHandler) {
         EXPECT_EQ(got, c.expected) << std::hex << "status 0x" << c.status;
         EXPECT_LE(q.log.size(), 1u);
     }
+
+    // A word pushed as it stands: the kind is its whole byte, so one with
+    // channel bits left in it is no message kind at all.
+    struct RawCase {
+        MidiWord word;
+        const char* expected;
+    };
+    const RawCase raw[] = {
+        {0x643C009500000000ull, ""},       // kind 0x95: no note-on
+        {0x000008F000000000ull, "clock"},  // kind 0xF0, channel 8: status 0xF8
+    };
+    for (const RawCase& c : raw) {
+        RecordingMidi q;
+        q.dispatch(c.word);
+        EXPECT_EQ(q.log.empty() ? "" : q.log.front(), std::string(c.expected)) << std::hex << c.word;
+    }
 }
 
 TEST(MidiDispatch, PopAndDispatchTakesTheOldestEvent) {

@@ -166,6 +166,35 @@ TEST(FactoryPrograms, KeepTheVoiceInvariantsAndTheirNames) {
     EXPECT_EQ(name(291), "DS 87");
 }
 
+TEST(FactoryPrograms, TheTellingRowsHoldTheirStatedVoices) {
+    struct Row {
+        int program;
+        const char* name;
+        FmVoiceParams voice;
+    };
+    const Row rows[] = {
+        {0, "Analog Bass #2+FBsynth",
+         {6, 7, 15, 0, 0, 0, 0, 0, 0, 0, 0, 31, 0, 0, 12, 1, 18, 1, 1, 0, 0, 0, 31, 0, 1, 12, 1, 4, 1, 2, 0, 0, 0,
+          31, 0, 0, 9, 0, 3, 0, 1, 7, 0, 0, 31, 0, 0, 9, 0, 3, 0, 1, 3, 0, 0}},
+        {30, "PSG Bass 1",
+         {5, 7, 15, 0, 0, 0, 0, 0, 0, 0, 0, 31, 14, 0, 0, 0, 22, 0, 0, 0, 0, 0, 31, 14, 3, 8, 5, 0, 0, 1, 3, 0, 0,
+          31, 14, 3, 8, 3, 0, 0, 0, 0, 0, 0, 31, 16, 3, 8, 3, 0, 0, 1, 7, 0, 0}},
+        {129, "Sin wave",
+         {6, 2, 15, 0, 0, 0, 0, 0, 0, 0, 0, 31, 0, 0, 15, 0, 43, 0, 0, 0, 0, 0, 31, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0,
+          31, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 31, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0}},
+        {154, "TEMOLA BD o2c",
+         {5, 5, 15, 0, 0, 0, 0, 0, 0, 0, 0, 29, 20, 18, 15, 5, 11, 1, 0, 2, 0, 0, 31, 16, 18, 15, 5, 2, 1, 0, 0, 0, 0,
+          31, 16, 17, 15, 3, 0, 1, 0, 0, 0, 0, 31, 15, 18, 15, 4, 0, 1, 0, 0, 0, 0}},
+        {291, "DS 87",
+         {1, 5, 15, 0, 0, 0, 0, 0, 0, 0, 0, 19, 18, 4, 4, 5, 50, 0, 6, 3, 3, 0, 21, 14, 6, 10, 6, 43, 0, 4, 7, 3, 0,
+          11, 31, 3, 10, 0, 26, 0, 1, 7, 0, 0, 14, 31, 1, 9, 0, 4, 0, 1, 3, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(std::string(kFactoryPresetNames[r.program]), r.name) << r.program;
+        EXPECT_EQ(kFactoryPresetParams[r.program], r.voice) << r.program;
+    }
+}
+
 using BankSave = BankTest;
 
 TEST_F(BankSave, ReplacesTheFileWholeAndReportsTheBytesWritten) {

@@ -194,6 +194,25 @@ TEST(PitchBend, ScalesByTheBendRangeInIntegerSteps) {
     }
 }
 
+TEST(ControlChange, MappedControllersSetTheirParameters) {
+    const std::pair<int, int> map[] = {
+        {1, 64},  {2, 65},  {3, 66},  {4, 67},  {85, 69}, {86, 70},  {87, 71},  {88, 72}, {89, 73},
+        {93, 75}, {94, 76}, {95, 77}, {96, 78}, {97, 79}, {101, 81}, {102, 82}, {103, 83},
+    };
+    VoiceSynth byMidi;
+    VoiceSynth byParameter;
+    for (const auto& [controller, parameter] : map) {
+        const float before = byMidi.getParameter(parameter);
+        byMidi.send(0xB0, controller, 127);
+        byParameter.setParameter(parameter, 1.0f);
+        if (parameter != 75) {  // the delay time reads back unchanged while the delay is off
+            EXPECT_NE(byMidi.getParameter(parameter), before) << "controller " << controller;
+        }
+        for (int i = 0; i < 97; ++i)
+            ASSERT_EQ(byMidi.getParameter(i), byParameter.getParameter(i)) << "controller " << controller << " parameter " << i;
+    }
+}
+
 TEST(ControlChange, StepsAndTogglesWrapAround) {
     VoiceSynth synth;
     synth.globalFilter.setType(1.0f);
