@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-thread-dev libpng-dev zlib1g-dev
   clang libclang-rt-dev
-  amsynth
+  amsynth ardour
 )
 missing=()
 for p in "${packages[@]}"; do
