@@ -191,10 +191,19 @@ void loadProgramBankAtStart() {
         fillFactoryPresets();
 }
 
-void takeProgramSnapshot(int program, const float (&params)[kNumParams]) {
-    std::lock_guard<std::mutex> bank(programBankLock());
+namespace {
+
+// The caller holds the bank lock.
+void takeSnapshotLocked(int program, const float (&params)[kNumParams]) {
     gEditProgram = std::clamp(program, 0, kNumPrograms - 1);
     std::memcpy(gSnapshotProgram.param, params, sizeof params);
+}
+
+}  // namespace
+
+void takeProgramSnapshot(int program, const float (&params)[kNumParams]) {
+    std::lock_guard<std::mutex> bank(programBankLock());
+    takeSnapshotLocked(program, params);
 }
 
 void saveProgramBank(int withMessage) {
@@ -211,8 +220,7 @@ void renameProgramAndSave(int program, const std::string& name, const float (&pa
     auto copy = std::make_unique<ProgramBank>();
     {
         std::lock_guard<std::mutex> bank(programBankLock());
-        gEditProgram = std::clamp(program, 0, kNumPrograms - 1);
-        std::memcpy(gSnapshotProgram.param, params, sizeof params);
+        takeSnapshotLocked(program, params);
         storeProgramName(gProgramBank.programs[gEditProgram], name.c_str());
         storeSnapshotLocked();
         *copy = gProgramBank;

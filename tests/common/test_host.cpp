@@ -1,6 +1,6 @@
 #include "test_host.h"
 
-#include <dlfcn.h>
+#include "platform/sys/plugin_library.h"
 
 #include <cstring>
 
@@ -32,14 +32,15 @@ int HostRecorder::count(VstInt32 opcode) {
     return n;
 }
 
-PluginLibrary::PluginLibrary(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-
-PluginLibrary::~PluginLibrary() {
-    if (handle) dlclose(handle);
+PluginLibrary::PluginLibrary(const std::string& path) {
+    int errorCode = 0;
+    handle = LoadPluginLibrary(path.c_str(), errorCode);
 }
 
+PluginLibrary::~PluginLibrary() { FreePluginLibrary(handle); }
+
 PluginLibrary::Entry PluginLibrary::entry(const char* name) const {
-    return handle ? reinterpret_cast<Entry>(dlsym(handle, name)) : nullptr;
+    return handle ? reinterpret_cast<Entry>(FindPluginSymbol(handle, name)) : nullptr;
 }
 
 AEffect* PluginLibrary::open(audioMasterCallback cb, const char* name) const {
