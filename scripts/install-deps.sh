@@ -7,6 +7,8 @@ packages=(
   libboost-thread-dev libpng-dev zlib1g-dev
   clang libclang-rt-dev
   amsynth ardour
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-vlgothic
+  libxcb1-dev libxcb-xtest0-dev libcairo2-dev xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
