@@ -24,3 +24,11 @@ extern bool gExitRequested;
 // command sets gWindowScale, makes the client area 256 * scale square and
 // moves the radio mark to that command. Always answers 0.
 int OnWindowMenu(unsigned commandId);
+
+// Attaches the settings menu ("設定": the five scales, a separator, exit) to
+// the window with OnWindowMenu as its callback, the radio mark on the current
+// scale.
+void AttachSettingsMenu();
+
+// The menu command of a window scale (CMD_SCALE_1 for anything but 2, 3, 4, 8).
+int ScaleCommand(int scale);

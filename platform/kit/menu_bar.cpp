@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kLabelSize = 12;     // font size of the labels
 constexpr int kTitlePadding = 8;   // left and right of the title
-constexpr int kItemHeight = 20;
+constexpr int kItemHeight = kMenuItemHeight;
 constexpr int kSeparatorHeight = 8;
 constexpr int kGutter = 20;        // left of the items, where the radio mark goes
 constexpr int kPanelRightPadding = 16;

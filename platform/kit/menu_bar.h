@@ -14,6 +14,9 @@ namespace kit {
 
 // Height of the strip in window pixels; the client area starts below it.
 constexpr int kMenuBarHeight = 20;
+// The drop-down opens below the strip, 1 pixel of border, then its items,
+// each this high (a separator 8 pixels).
+constexpr int kMenuItemHeight = 20;
 
 struct MenuItem {
     int command;       // 0 for a separator

@@ -14,6 +14,11 @@ static_assert(std::endian::native == std::endian::little, "B, G, R, A bytes read
 // Larger pictures are refused rather than allocated.
 constexpr png_uint_32 kMaxSide = 16384;
 
+// Errors end the read through the jump buffer, warnings are dropped; neither
+// prints anything.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool ReadPng(const std::string& path, Picture& picture) {
@@ -26,7 +31,7 @@ bool ReadPng(const std::string& path, Picture& picture) {
         std::fclose(file);
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
