@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/kit/audio_device.h"
 #include "platform/kit/compositor.h"
 #include "platform/kit/dik_keys.h"
 #include "platform/kit/frame_pacer.h"
 #include "platform/kit/menu_bar.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/single_instance.h"
+#include "platform/kit/sound_effect.h"
 #include "platform/kit/text.h"
 
 namespace kit {
@@ -85,10 +88,14 @@ void DrawMenu(WindowState& w, int windowWidth) {
 
 int Init(const WindowSettings& settings) {
     if (gWindow) return -1;
-    if (!settings.instanceName.empty() && !ClaimSingleInstance(settings.instanceName)) return -1;
+    if (!settings.instanceName.empty() && !ClaimSingleInstance(settings.instanceName)) {
+        std::fprintf(stderr, "%s is already running\n", settings.instanceName.c_str());
+        return -1;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "No display to open a window on (%s)\n", SDL_GetError());
         ReleaseSingleInstance();
         return -1;
     }
@@ -106,6 +113,7 @@ int Init(const WindowSettings& settings) {
         if (!state->renderer) state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!state->renderer) {
+        std::fprintf(stderr, "The window could not be opened (%s)\n", SDL_GetError());
         if (state->window) SDL_DestroyWindow(state->window);
         delete state;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -137,6 +145,8 @@ void End() {
     menu::Reset();
     DeleteAllPictures();
     ReleaseFont();
+    ReleaseSoundEffects();
+    CloseAudioDevice();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     ReleaseSingleInstance();
 }

@@ -22,11 +22,12 @@ struct WindowSettings {
     std::string instanceName;  // when set, a second running instance is refused
 };
 
-// Opens the window (and the default font, the random source). 0, or -1 when
-// there is no display to open it on or another instance is running.
+// Opens the window. 0, or -1 when there is no display to open it on or
+// another instance is running (said on standard error).
 int Init(const WindowSettings& settings);
 
-// Closes the window and releases pictures, the font and the instance guard.
+// Closes the window and releases pictures, the font, the sound effects, the
+// audio output and the instance guard.
 void End();
 
 // Handles the pending window events: keys, focus, the menu (whose callback
