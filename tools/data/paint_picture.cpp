@@ -13,7 +13,8 @@
 //   disc X Y R C                 filled circle centred on (X, Y)
 //   gradient X Y W H C1 C2       vertical blend from C1 at the top to C2 at the bottom
 //   sprite NAME                  a character grid, one row a line, up to a line "end"
-//   stamp NAME X Y [S] [flip]    a sprite scaled by S, mirrored left to right with "flip"
+//   stamp NAME X Y [S] [flip] [vflip]  a sprite scaled by S, mirrored left to right with "flip",
+//                                top to bottom with "vflip"
 //   tint NAME X Y S C            a sprite scaled by S with every set pixel in colour C
 //   grid X Y [S]                 a grid drawn at once, up to a line "end"
 //   text X Y S C WORDS...        the words in the glyphs named "glyph-<letter>", one pixel apart
@@ -58,7 +59,8 @@ struct Painter {
     }
 
     // Draws a grid; with `tint` every set character takes that colour instead.
-    void DrawGrid(const Grid& grid, int x, int y, int scale, bool flip, const std::optional<Rgba>& tint) {
+    void DrawGrid(const Grid& grid, int x, int y, int scale, bool flip, bool vflip, const std::optional<Rgba>& tint) {
+        const int height = static_cast<int>(grid.size());
         int width = 0;
         for (const auto& row : grid) width = std::max(width, static_cast<int>(row.size()));
         for (size_t r = 0; r < grid.size(); ++r) {
@@ -67,7 +69,8 @@ struct Painter {
                 if (ch == '.') continue;
                 const Rgba c = tint ? *tint : Colour(std::string(1, ch));
                 const int gx = flip ? width - 1 - static_cast<int>(col) : static_cast<int>(col);
-                Rect(x + gx * scale, y + static_cast<int>(r) * scale, scale, scale, c);
+                const int gy = vflip ? height - 1 - static_cast<int>(r) : static_cast<int>(r);
+                Rect(x + gx * scale, y + gy * scale, scale, scale, c);
             }
         }
     }
@@ -165,21 +168,22 @@ void RunScript(Painter& p, const std::filesystem::path& path) {
                 const int x = num(), y = num();
                 int scale = 1;
                 std::string rest;
-                bool flip = false;
+                bool flip = false, vflip = false;
                 while (words >> rest) {
                     if (rest == "flip") flip = true;
+                    else if (rest == "vflip") vflip = true;
                     else scale = std::stoi(rest);
                 }
-                p.DrawGrid(g, x, y, scale, flip, std::nullopt);
+                p.DrawGrid(g, x, y, scale, flip, vflip, std::nullopt);
             } else if (op == "tint") {
                 const Grid& g = p.Sprite(word());
                 const int x = num(), y = num(), scale = num();
-                p.DrawGrid(g, x, y, scale, false, p.Colour(word()));
+                p.DrawGrid(g, x, y, scale, false, false, p.Colour(word()));
             } else if (op == "grid") {
                 const int x = num(), y = num();
                 int scale = 1;
                 words >> scale;
-                p.DrawGrid(ReadGrid(in, lineNo), x, y, scale, false, std::nullopt);
+                p.DrawGrid(ReadGrid(in, lineNo), x, y, scale, false, false, std::nullopt);
             } else if (op == "text") {
                 int x = num();
                 const int y = num(), scale = num();
@@ -192,7 +196,7 @@ void RunScript(Painter& p, const std::filesystem::path& path) {
                         continue;
                     }
                     const Grid& g = p.Sprite(std::string("glyph-") + ch);
-                    p.DrawGrid(g, x, y, scale, false, c);
+                    p.DrawGrid(g, x, y, scale, false, false, c);
                     x += (static_cast<int>(g.empty() ? 0 : g[0].size()) + 1) * scale;
                 }
             } else {
