@@ -1,6 +1,7 @@
 #include "game/window_icon.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
