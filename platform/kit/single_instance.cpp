@@ -1,0 +1,43 @@
+#include "platform/kit/single_instance.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <algorithm>
+
+namespace kit {
+namespace {
+
+int gSocket = -1;
+
+}  // namespace
+
+bool ClaimSingleInstance(const std::string& name) {
+    if (gSocket >= 0) return true;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Abstract name: a NUL byte first, then "<name>-<uid>".
+    const std::string id = name + "-" + std::to_string(::getuid());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t length = std::min(id.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, id.data(), length);
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
+        ::close(fd);
+        return false;
+    }
+    gSocket = fd;
+    return true;
+}
+
+void ReleaseSingleInstance() {
+    if (gSocket < 0) return;
+    ::close(gSocket);
+    gSocket = -1;
+}
+
+}  // namespace kit
