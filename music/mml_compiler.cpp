@@ -32,6 +32,8 @@ private:
     // when the track is full.
     int emitAt(int type, int time, int value = 0);
     int emit(int type, int value = 0) { return emitAt(type, track().time, value); }
+    // Whether count more events fit in the track's list.
+    bool room(int count) { return track().writeIndex + count <= kWritableEvents; }
     void advance(int length) { track().time = std::min(track().time + length, kMaxSongTime); }
     int gate(int length);
     int tupletLength();
@@ -89,18 +91,21 @@ void Compiler::note(int letter) {
         ParseLengthSum(text_, record().defaultLength);
         return;
     }
-    const int onIndex = emit(EV_NOTE_ON, key);
+    // A note-on is written only where its note-off (and those a chord holds
+    // back) will fit behind it.
+    const int onIndex = room(2 + (ctx_.chordOpen ? ctx_.chordNoteOffCount : 0)) ? emit(EV_NOTE_ON, key) : -1;
     int length = ParseLengthSum(text_, record().defaultLength);
     if (ctx_.tupletActive) length = tupletLength();
     if (ctx_.chordOpen) {
         if (ctx_.tieAfterChord && onIndex >= 0) tieAfterChord(key, ctx_.tiePosition, onIndex);
-        ctx_.chordNoteOffs[ctx_.chordNoteOffCount++] = SongEvent{EV_NOTE_OFF, t.time + gate(length), false, key, true};
+        if (onIndex >= 0)
+            ctx_.chordNoteOffs[ctx_.chordNoteOffCount++] = SongEvent{EV_NOTE_OFF, t.time + gate(length), false, key, true};
         ctx_.chordLastLength = length;
         ++ctx_.chordNoteCount;
         return;
     }
     if (ctx_.tieAfterChord && onIndex >= 0) tieAfterChord(key, onIndex, onIndex);
-    emitAt(EV_NOTE_OFF, t.time + gate(length), key);
+    if (onIndex >= 0) emitAt(EV_NOTE_OFF, t.time + gate(length), key);
     advance(length);
     ctx_.lastChordSize = 0;
 }
@@ -208,7 +213,7 @@ void Compiler::portamento(int letter) {
     text_.unget();
     TrackCompileState& t = track();
     const int start = ParseNoteLetter(text_, letter) + 12 * t.octave;
-    emit(EV_PORTA_START, start);
+    const bool written = room(2) && emit(EV_PORTA_START, start) >= 0;
     advance(ParseLengthSum(text_, record().defaultLength));
     int c = text_.get();
     if (c != ',') text_.unget();
@@ -229,7 +234,7 @@ void Compiler::portamento(int letter) {
         target = ParseNoteLetter(text_, c) + 12 * t.octave;
     else
         text_.unget();
-    emit(EV_PORTA_END, target);
+    if (written) emit(EV_PORTA_END, target);
     skipPast(')');
 }
 
