@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "tests/common/wav_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -151,47 +153,23 @@ TEST(GameData, EveryTileTheStagesUseHasAPictureAndTheVoidHasNone) {
     }
 }
 
-struct Wav {
-    int channels = 0, bits = 0, rate = 0;
-    std::vector<int16_t> samples;
-    double Seconds() const { return channels ? static_cast<double>(samples.size()) / channels / rate : 0; }
-    int Peak() const {
-        int peak = 0;
-        for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        return peak;
-    }
-};
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+int Peak(const WavContents& wav) {
+    int peak = 0;
+    for (int16_t v : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
 }
 
-Wav LoadWav(const fs::path& path) {
-    Wav wav;
-    const auto b = ReadFile(path);
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return wav;
-    for (size_t at = 12; at + 8 <= b.size(); at += 8 + U32(b, at + 4)) {
-        const uint32_t size = U32(b, at + 4);
-        if (at + 8 + size > b.size()) break;
-        if (!std::memcmp(b.data() + at, "fmt ", 4) && size >= 16) {
-            if ((b[at + 8] | b[at + 9] << 8) != 1) return wav;  // PCM only
-            wav.channels = b[at + 10] | b[at + 11] << 8;
-            wav.rate = static_cast<int>(U32(b, at + 12));
-            wav.bits = b[at + 22] | b[at + 23] << 8;
-        } else if (!std::memcmp(b.data() + at, "data", 4) && wav.bits == 16) {
-            for (size_t i = 0; i + 1 < size; i += 2)
-                wav.samples.push_back(static_cast<int16_t>(b[at + 8 + i] | b[at + 9 + i] << 8));
-        }
-    }
-    return wav;
+double Seconds(const WavContents& wav) {
+    return wav.channels ? static_cast<double>(wav.samples.size()) / wav.channels / wav.rate : 0;
 }
 
 // Audible, 16-bit at the rate the mixer plays, and never clipped.
-void ExpectPlayableSound(const Wav& wav, const std::string& name) {
+void ExpectPlayableSound(const WavContents& wav, const std::string& name) {
+    EXPECT_TRUE(wav.ok) << name;
     EXPECT_EQ(wav.rate, 44100) << name;
     EXPECT_EQ(wav.bits, 16) << name;
-    EXPECT_GT(wav.Peak(), 3000) << name;
-    EXPECT_LT(wav.Peak(), 32767) << name;
+    EXPECT_GT(Peak(wav), 3000) << name;
+    EXPECT_LT(Peak(wav), 32767) << name;
 }
 
 TEST(GameData, TheSoundEffectListNamesSevenSoundsThatFitTheirMoments) {
@@ -213,10 +191,10 @@ TEST(GameData, TheSoundEffectListNamesSevenSoundsThatFitTheirMoments) {
         SCOPED_TRACE(path);
         EXPECT_GE(volume, 0);
         EXPECT_LE(volume, 256);
-        const Wav wav = LoadWav(kGameFolder / path);
+        const WavContents wav = ReadWavFile((kGameFolder / path).string());
         ExpectPlayableSound(wav, path);
-        EXPECT_GE(wav.Seconds(), expected[n].minSeconds);
-        EXPECT_LE(wav.Seconds(), expected[n].maxSeconds);
+        EXPECT_GE(Seconds(wav), expected[n].minSeconds);
+        EXPECT_LE(Seconds(wav), expected[n].maxSeconds);
         ++n;
     }
     EXPECT_EQ(n, std::size(expected));
@@ -258,7 +236,7 @@ TEST(GameData, SongsAreCrLfTextAndTheirSampleListsNamePlayableSounds) {
         int n = 0;
         while (entries >> octave >> note >> wav) {
             EXPECT_NE(std::string("cdefgab").find(note[0]), std::string::npos) << note;
-            ExpectPlayableSound(LoadWav(kData / wav), wav);
+            ExpectPlayableSound(ReadWavFile((kData / wav).string()), wav);
             ++n;
         }
         EXPECT_GT(n, 0) << list;
