@@ -60,7 +60,11 @@ void render(const SongSlot& slot, PcmVoice& voice) {
             out[2 * count + 1] += static_cast<float>(b) / 32767.0f;
         }
     } else {
-        const double gain = ListVoiceGain(voice.volume);
+        // The list law has no upper limit; far above unity (where every
+        // sample but 0 saturates the output anyway) the gain is held at 2^60,
+        // so that it stays finite and a silent sample stays 0.
+        constexpr double kMaxListGain = 1152921504606846976.0;
+        const double gain = std::min(ListVoiceGain(voice.volume), kMaxListGain);
         for (int count = 0; count < n; ++count) {
             int first = 0, second = 0;
             kit::PcmReadFrame(voice.sampleIndex, voice.position + count, first, second);
