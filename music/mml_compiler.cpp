@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "music/compile_context.h"
+#include "music/file_bytes.h"
 #include "music/mml_numbers.h"
 #include "music/repeat_expansion.h"
 #include "music/song_definitions.h"
-#include "platform/kit/resolve_path.h"
 
 namespace {
 
@@ -489,10 +487,8 @@ void compileInto(const std::string& bytes, int slot, const std::string& songPath
 void CompileSong(const char* path, int slot) {
     if (slot < 0 || slot >= kSongSlotCount) return;
     ResetSongSlot(slot);
-    std::ifstream file(kit::ResolvePath(path), std::ios::binary);
-    if (!file) return;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return;
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return;
     compileInto(bytes, slot, path);
 }
 

@@ -93,6 +93,8 @@ TEST_F(SongFile, AFileThatCannotBeOpenedLeavesTheSlotResetAndNotLoaded) {
     CompileSong((folder / "absent.tlx").c_str(), 4);
     EXPECT_FALSE(gSongSlots[4].loaded);
     EXPECT_TRUE(TrackEvents(0, 4).empty());
+    CompileSong(folder.c_str(), 4);
+    EXPECT_FALSE(gSongSlots[4].loaded);
 }
 
 }  // namespace
