@@ -33,6 +33,8 @@ private:
     // Whether count more events fit in the track's list.
     bool room(int count) { return track().writeIndex + count <= kWritableEvents; }
     void advance(int length) { track().time = std::min(track().time + length, kMaxSongTime); }
+    // "<" (up is true) or ">"; the octave swap exchanges them.
+    void shiftOctave(bool up);
     int gate(int length);
     int tupletLength();
     void skipPast(int terminator);
@@ -58,6 +60,14 @@ int Compiler::emitAt(int type, int time, int value) {
     if (w >= kWritableEvents) return -1;
     events()[w] = SongEvent{type, time, false, value, true};
     return w++;
+}
+
+void Compiler::shiftOctave(bool up) {
+    // Octaves are not clamped; the bound only keeps keys within an int over
+    // any length of text.
+    constexpr int kOctaveBound = 1 << 20;
+    const int step = up != ctx_.octaveSwap ? 1 : -1;
+    track().octave = std::clamp(track().octave + step, -kOctaveBound, kOctaveBound);
 }
 
 int Compiler::gate(int length) {
@@ -197,7 +207,7 @@ void Compiler::parenthesis() {
         portamento(c);
     } else if (IsDefinitionSelector(c)) {
         ReadDefinition(text_, ctx_, c);
-    } else if (c != ')') {
+    } else {
         skipPast(')');
     }
 }
@@ -216,11 +226,8 @@ void Compiler::portamento(int letter) {
     int c = text_.get();
     if (c != ',') text_.unget();
     c = text_.get();
-    const int up = ctx_.octaveSwap ? -1 : 1;
-    if (c == '<') {
-        t.octave += up;
-    } else if (c == '>') {
-        t.octave -= up;
+    if (c == '<' || c == '>') {
+        shiftOctave(c == '<');
     } else if (c == 'O' || c == 'o') {
         t.octave = std::clamp(ParseNumber(text_), 1, 7);
     } else {
@@ -354,10 +361,8 @@ void Compiler::command(int c) {
         ParseLengthSum(text_, record().defaultLength);
         return;
     case '<':
-        t.octave += ctx_.octaveSwap ? -1 : 1;
-        return;
     case '>':
-        t.octave -= ctx_.octaveSwap ? -1 : 1;
+        shiftOctave(c == '<');
         return;
     case 'O': case 'o':
         t.octave = std::clamp(ParseNumber(text_), 0, 7);
