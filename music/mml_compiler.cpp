@@ -14,6 +14,10 @@ namespace {
 // The last event of every track stays EV_END, so every track has an end.
 constexpr int kWritableEvents = kEventsPerTrack - 1;
 
+// Tempos in quarter notes per minute.
+constexpr int kMinTempo = 30;
+constexpr int kMaxTempo = 300;
+
 class Compiler {
 public:
     Compiler(SongText& text, CompileContext& ctx) : text_(text), ctx_(ctx) {}
@@ -244,7 +248,7 @@ void Compiler::portamento(int letter) {
 }
 
 void Compiler::tempo(int value) {
-    ctx_.tempo = std::clamp(value, 30, 300);
+    ctx_.tempo = std::clamp(value, kMinTempo, kMaxTempo);
     emit(EV_TEMPO, ctx_.tempo);
 }
 
@@ -278,7 +282,9 @@ void Compiler::atCommand() {
     }
     case 'T': case 't': {
         const int n = ParseNumber(text_);
-        if (n == 256) return;  // no tempo: 256 - n would divide by zero
+        // The tempo from a timer value n; 256 would divide by zero and sets
+        // no tempo.
+        if (n == 256) return;
         tempo(78125 / ((256 - n) * 16));
         return;
     }
