@@ -1,6 +1,7 @@
 #include "music/offline_render.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "music/audio_timer.h"
@@ -47,19 +48,25 @@ std::string RenderSongOffline(const std::string& songPath, const std::string& pl
             return "cannot load the plug-in '" + pluginPath + "'";
         }
     }
-    CompileSong(songPath.c_str(), kRenderSlot);
-    if (!gSongSlots[kRenderSlot].loaded) {
-        closeInstruments();
-        return "cannot read the song '" + songPath + "'";
-    }
     if (!kit::StartAudioCapture(outPath)) {
         closeInstruments();
         return "cannot write '" + outPath + "'";
     }
+    // The music system comes up before the song is compiled: it empties
+    // every slot's sample bank.
+    InitMusicSystem();
+    CompileSong(songPath.c_str(), kRenderSlot);
+    if (!gSongSlots[kRenderSlot].loaded) {
+        kit::DeleteStream(gSoundPlayer);
+        gSoundPlayer = -1;
+        kit::StopAudioCapture();
+        std::remove(outPath.c_str());
+        closeInstruments();
+        return "cannot read the song '" + songPath + "'";
+    }
 
     int64_t (*const clock)() = gSongClock;
     gSongClock = renderClock;
-    InitMusicSystem();
     PlaySong(kRenderSlot);
     const long ticks = std::lround(seconds * 1000.0 / TIMER_PERIOD_MS);
     for (long i = 0; i < ticks; ++i) {
@@ -67,6 +74,7 @@ std::string RenderSongOffline(const std::string& songPath, const std::string& pl
         AudioTimerProc();
     }
     StopAllMusic();
+    ReleaseBankBuffers(gSongSlots[kRenderSlot]);
     kit::DeleteStream(gSoundPlayer);
     gSoundPlayer = -1;
     gSongClock = clock;

@@ -143,6 +143,18 @@ TEST_F(PcmVoiceRenderTest, ListVoicesTakeTheirVolumePanAndChannels) {
     }
 }
 
+// The list law has no upper limit: a voice far above unity (2^1234 here)
+// stays finite, its silent samples silent and its others at full scale.
+TEST_F(PcmVoiceRenderTest, AListVoiceFarAboveUnityStaysFinite) {
+    start(stereoSound, 100, 2, 64, 20000);
+    tick();
+    EXPECT_EQ(left(0), 0.0f);
+    EXPECT_TRUE(std::isfinite(left(10)));
+    EXPECT_GT(left(10), 1.0e15f);
+    EXPECT_LT(right(10), -1.0e15f);
+    EXPECT_EQ(ToOutputSample(left(10)), 32767);
+}
+
 TEST_F(PcmVoiceRenderTest, ABankEntryPlaysAtItsOwnRateLinearly) {
     SongSlot& s = song();
     s.sampleSource = SOURCE_BANK;

@@ -94,6 +94,23 @@ TEST_F(SongRenderTest, EachTrackSoundsAtItsPitchAndTheSongFallsSilent) {
     EXPECT_LT(peak, 32767) << "never at full scale";
 }
 
+// A song whose sampled voices come from a sample bank: one entry of 2,000
+// ADPCM bytes of 0, which decode to a ramp of 32 a sample up to full scale.
+TEST_F(SongRenderTest, ASampleBankSounds) {
+    std::string bank = {'\x10', 0, 0, 0, 0, 0, 0, 0};
+    bank += std::string{0, 60, 0, 0, 0, 6, 0, 0, '\x07', '\xD0'};  // key 60, offset 6, 2,000 bytes
+    bank += std::string{'\xFF', '\xFF'};
+    bank += std::string(2000, '\0');
+    std::ofstream(dir / "drums.kvb", std::ios::binary) << bank;
+    std::ofstream(dir / "bank.tlx", std::ios::binary) << ".A=drums.kvb\r\n(T10)\r\nV16 P3 K0 o4 c1\r\n";
+    ASSERT_EQ(RenderSongOffline((dir / "bank.tlx").string(), QUORBEL_SO_PATH, out, 0.5), "");
+    const WavContents wav = ReadWavFile(out);
+    ASSERT_TRUE(wav.ok);
+    // 4,000 samples at 15,600 Hz: about a quarter of a second.
+    EXPECT_GT(rms(window(wav.samples, 0.1, 0.25)), 10000.0);
+    EXPECT_LT(rms(window(wav.samples, 0.3, 0.5)), 1.0);
+}
+
 TEST_F(SongRenderTest, ASongOrPlugInThatCannotBeReadIsReported) {
     const std::string song = (dir / "song.tlx").string();
     EXPECT_EQ(RenderSongOffline((dir / "none.tlx").string(), QUORBEL_SO_PATH, out, 1.0),

@@ -76,6 +76,11 @@ TEST(MmlCommands, VelocityListIsWrittenIntoTheTrack) {
 }
 
 TEST(MmlCommands, TrackSelectionAndLoadedFlag) {
+    // An empty song is a loaded song with no events.
+    gSongSlots[0].events[3][0].type = EV_NOTE_ON;
+    EXPECT_TRUE(Compile("").empty());
+    EXPECT_TRUE(gSongSlots[0].loaded);
+    EXPECT_TRUE(TrackEvents(3).empty());
     EXPECT_EQ(Compile("(T3)c", 2), (std::vector<Ev>{On(48, 0), Off(48, 48)}));
     EXPECT_TRUE(TrackEvents(0).empty());
     EXPECT_TRUE(gSongSlots[0].loaded);

@@ -212,6 +212,9 @@ TEST_F(SampleFiles, FilesOfTheOtherFormatOrMissingLeaveTheSlotAlone) {
     loadBoth("absent");
     write("empty", std::string());
     loadBoth("empty");
+    // A name that leaves only the folder names no file.
+    loadBoth("");
+    EXPECT_EQ(kit::LoadPcm(folderText), -1);
     EXPECT_EQ(s.listCount, 3);
     EXPECT_EQ(s.sampleSource, SOURCE_LIST);
     EXPECT_EQ(s.bankBuffers[0], nullptr);

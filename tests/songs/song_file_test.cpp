@@ -88,11 +88,31 @@ TEST_F(SongFile, CompilesWithItsDefinitionsAndSamples) {
     EXPECT_TRUE(TrackEvents(2, 4).empty());
 }
 
+TEST_F(SongFile, SampleDirectiveOffersTheFileToBothLoaders) {
+    const std::string song = (folder / "song.tlx").string();
+    // A bank: one entry, key 60, two data bytes right behind the end key.
+    std::ofstream(folder / "Kit.kvb", std::ios::binary)
+        << std::string("\x10KVBANK\0\0\x3C\0\0\0\x06\0\0\0\x02\xFF\xFF\0\0", 22);
+    CompileSongText(".A sample =kit.kvb\r\n(T9)c", 4, song);
+    const SongSlot& s = gSongSlots[4];
+    EXPECT_EQ(s.sampleSource, SOURCE_BANK);
+    EXPECT_EQ(s.bankKeys[0], 60);
+    EXPECT_EQ(s.bankSampleCounts[0], 4);
+    EXPECT_EQ(TrackEvents(8, 4), (std::vector<Ev>{On(48, 0), Off(48, 48)}));
+    // A line that ends without CR names the file without its LF.
+    CompileSongText(".a=drums.kvblist\n(T9)c", 4, song);
+    EXPECT_EQ(s.sampleSource, SOURCE_LIST);
+    EXPECT_EQ(s.listCount, 2);
+    EXPECT_EQ(TrackEvents(8, 4), (std::vector<Ev>{On(48, 0), Off(48, 48)}));
+}
+
 TEST_F(SongFile, AFileThatCannotBeOpenedLeavesTheSlotResetAndNotLoaded) {
     gSongSlots[4].events[0][0].type = EV_NOTE_ON;
     CompileSong((folder / "absent.tlx").c_str(), 4);
     EXPECT_FALSE(gSongSlots[4].loaded);
     EXPECT_TRUE(TrackEvents(0, 4).empty());
+    CompileSong(folder.c_str(), 4);
+    EXPECT_FALSE(gSongSlots[4].loaded);
 }
 
 }  // namespace
