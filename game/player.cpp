@@ -38,6 +38,8 @@ void MoveHorizontally(GameRecord& game) {
     if (KeyDown(game, kit::DIK_LEFT)) Walk(game, -kWalkStep, FACING_LEFT);
 }
 
+// Touching the weapon takes it in hand; the cool-down never reaches 8, so a
+// touch always does.
 void Catch(GameRecord& game) {
     if (std::abs(game.playerX - game.weaponX[0]) < 12 && std::abs(game.playerY - game.weaponY[0]) < 16 &&
         game.throwCooldown < 8) {

@@ -23,6 +23,10 @@ PlayFixture::PlayFixture() : game_(std::make_unique<GameRecord>()) {
     gSeCount = SE_PLAYER_HIT + 1;
     RecordedMusic().clear();
     for (int stage = 0; stage < STAGE_COUNT; ++stage) PaintMap({}, stage);
+    // The placement lists as the stage maps' loading copies them.
+    for (int s = 0; s < STAGE_COUNT; ++s)
+        for (int k = 0; k < game_->enemyCount[s]; ++k)
+            for (int f = 0; f < kPlacementFields; ++f) game_->enemyTable[s][k][f] = game_->enemyPlacements[s][k][f];
 }
 
 PlayFixture::~PlayFixture() { kit::fake::Reset(); }
