@@ -28,7 +28,9 @@ struct Texture {
     void Upload(SDL_Renderer* renderer, const Picture& picture) {
         if (!texture || width != picture.width || height != picture.height) {
             Destroy();
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            // The pixel words as they are; alpha is not used on the window, so
+            // the renderer may copy them as opaque pixels (its fastest path).
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         picture.width, picture.height);
             if (!texture) return;
             width = picture.width;
@@ -217,17 +219,22 @@ void ClientSize(int& width, int& height) {
 void PresentScaled(int handle, int scale) {
     if (!gWindow) return;
     WindowState& w = *gWindow;
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (const Picture* picture = FindPicture(handle)) {
-        w.frame.Upload(w.renderer, *picture);
-        if (w.frame.texture) {
-            const SDL_Rect at{0, kMenuBarHeight, picture->width * scale, picture->height * scale};
-            SDL_RenderCopy(w.renderer, w.frame.texture, nullptr, &at);
-        }
-    }
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    const Picture* picture = FindPicture(handle);
+    if (picture) w.frame.Upload(w.renderer, *picture);
+    if (picture && w.frame.texture) {
+        // The picture, and black around it (right of it and below it).
+        const SDL_Rect at{0, kMenuBarHeight, picture->width * scale, picture->height * scale};
+        SDL_RenderCopy(w.renderer, w.frame.texture, nullptr, &at);
+        const SDL_Rect right{at.w, kMenuBarHeight, std::max(0, windowWidth - at.w), at.h};
+        const SDL_Rect below{0, kMenuBarHeight + at.h, windowWidth, std::max(0, windowHeight - kMenuBarHeight - at.h)};
+        SDL_RenderFillRect(w.renderer, &right);
+        SDL_RenderFillRect(w.renderer, &below);
+    } else {
+        SDL_RenderClear(w.renderer);
+    }
     DrawMenu(w, windowWidth);
     SDL_RenderPresent(w.renderer);
     w.pacer.Wait();
