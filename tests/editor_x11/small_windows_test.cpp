@@ -16,6 +16,9 @@
 #include "tests/editor_x11/xvfb_server.h"
 #include "tests/synth/bank_fixture.h"
 
+// Fontconfig loads its configuration once a process and keeps it to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 constexpr xcb_keysym_t kReturn = 0xff0d, kEscape = 0xff1b, kBackSpace = 0xff08, kShiftL = 0xffe1;
