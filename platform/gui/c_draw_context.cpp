@@ -22,9 +22,10 @@ void CDrawContext::fill(CColor c) {
     }
 }
 
+namespace {
+
 // Source over: the surface stays opaque wherever it was.
-void CDrawContext::blend(int x, int y, const uint8_t* src) {
-    uint8_t* dst = &rgba[(size_t(y) * width + x) * 4];
+inline void blendPixel(uint8_t* dst, const uint8_t* src) {
     const int a = src[3];
     if (a == 0) return;
     if (a == 255) {
@@ -35,15 +36,21 @@ void CDrawContext::blend(int x, int y, const uint8_t* src) {
     dst[3] = uint8_t(a + (dst[3] * (255 - a) + 127) / 255);
 }
 
+}  // namespace
+
+void CDrawContext::blend(int x, int y, const uint8_t* src) { blendPixel(&rgba[(size_t(y) * width + x) * 4], src); }
+
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, CPoint src) {
     // Clip the destination to the surface, then the source to the bitmap.
     const long x0 = std::max<long>({dest.left, 0L, long(dest.left) - src.x});
     const long y0 = std::max<long>({dest.top, 0L, long(dest.top) - src.y});
     const long x1 = std::min<long>({dest.right, long(width), long(dest.left) - src.x + bitmap.getWidth()});
     const long y1 = std::min<long>({dest.bottom, long(height), long(dest.top) - src.y + bitmap.getHeight()});
-    for (long y = y0; y < y1; ++y)
-        for (long x = x0; x < x1; ++x)
-            blend(int(x), int(y), bitmap.pixelAt(int(x - dest.left + src.x), int(y - dest.top + src.y)));
+    for (long y = y0; y < y1; ++y) {
+        const uint8_t* from = bitmap.pixelAt(int(x0 - dest.left + src.x), int(y - dest.top + src.y));
+        uint8_t* to = &rgba[(size_t(y) * width + size_t(x0)) * 4];
+        for (long x = x0; x < x1; ++x, from += 4, to += 4) blendPixel(to, from);
+    }
 }
 
 void CDrawContext::drawLine(double x0, double y0, double x1, double y1, CColor color) {
