@@ -299,14 +299,21 @@ X11UiService::~X11UiService() {
 }
 
 bool X11UiService::post(Request request) {
+    // A thread that ended on its own (its server went away) is joined
+    // first; the thread itself never gets here while it runs.
+    std::thread ended;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!running && worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id()) return false;
+            ended = std::move(worker);
+        }
+    }
+    if (ended.joinable()) ended.join();
+
     std::lock_guard<std::mutex> guard(lock);
     if (!running) {
-        // A thread that ended on its own (its server went away) is joined
-        // first; the thread itself never gets here while it runs.
-        if (worker.joinable()) {
-            if (worker.get_id() == std::this_thread::get_id()) return false;
-            worker.join();
-        }
+        if (worker.joinable()) return false;  // another caller's thread is ending
         std::unique_ptr<X11Connection> connection = X11Connection::open();
         if (!connection) return false;
         if (wake[0] < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
@@ -328,6 +335,7 @@ bool X11UiService::openRenameWindow(const std::string& currentName, RenameDone d
 }
 
 void X11UiService::closeRenameWindow() {
+    std::thread ending;
     {
         std::lock_guard<std::mutex> guard(lock);
         if (running) {
@@ -335,8 +343,9 @@ void X11UiService::closeRenameWindow() {
             const char byte = 1;
             (void)!write(wake[1], &byte, 1);
         }
+        if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) ending = std::move(worker);
     }
-    if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+    if (ending.joinable()) ending.join();
 }
 
 void X11UiService::run(X11Connection* raw) {

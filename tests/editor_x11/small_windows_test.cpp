@@ -215,6 +215,40 @@ TEST_F(SmallWindows, EscapeAndCancelChangeNothing) {
     EXPECT_TRUE(windowsNamed("").empty()) << "and nothing reported";
 }
 
+TEST_F(SmallWindows, AWindowManagersCloseIsCancel) {
+    const std::string old = nameOf(6);
+    const xcb_window_t w = openRenameOn(6);
+    ASSERT_NE(w, 0u);
+    type("abc");
+    auto atom = [&](const char* name) {
+        auto* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = w;
+    close.type = atom("WM_PROTOCOLS");
+    close.data.data32[0] = atom("WM_DELETE_WINDOW");
+    xcb_send_event(x, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    sync();
+    ASSERT_TRUE(eventually([&] { return !renameWindowOpen(); }));
+    EXPECT_EQ(nameOf(6), old);
+    EXPECT_TRUE(windowsNamed("OverWriteProgram").empty());
+}
+
+TEST_F(SmallWindows, ANameThatIsNotUtf8OpensAndComesBackAsItWas) {
+    plugin->setProgram(8);
+    char shiftJis[] = "\x83\x54\x83\x93 bass";
+    plugin->setProgramName(shiftJis);
+    ASSERT_NE(openRename(), 0u);
+    key(kReturn);
+    ASSERT_TRUE(eventually([&] { return !renameWindowOpen(); }));
+    EXPECT_EQ(nameOf(8), shiftJis);
+}
+
 TEST_F(SmallWindows, SaveShowsAMessageBoxThatEnterCloses) {
     plugin->getAeffect()->setParameter(plugin->getAeffect(), kCmdSaveBank, 1.0f);
     const xcb_window_t box = waitForWindow("");
