@@ -1,6 +1,5 @@
 #include "platform/gui/c_frame.h"
 
-#include <cstring>
 
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_view.h"
@@ -76,8 +75,13 @@ void CFrame::present(bool always) {
 void CFrame::handleEvents() {
     if (!display) return;
     using Kind = XWindowEvent::Kind;
-    while (auto e = display->poll()) {
-        if (e->window != window) continue;
+    std::vector<XWindowEvent> events;
+    while (auto e = display->poll())
+        if (e->window == window) events.push_back(std::move(*e));
+    for (size_t i = 0; i < events.size(); ++i) {
+        const XWindowEvent* e = &events[i];
+        // Of moves in a row only the last counts: a drag is absolute.
+        if (e->kind == Kind::Motion && i + 1 < events.size() && events[i + 1].kind == Kind::Motion) continue;
         switch (e->kind) {
         case Kind::Expose:
             if (shown.empty()) draw();
