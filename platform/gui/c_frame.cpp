@@ -1,6 +1,5 @@
 #include "platform/gui/c_frame.h"
 
-
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_view.h"
 #include "platform/gui/x11_connection.h"
