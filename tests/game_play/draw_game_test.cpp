@@ -380,7 +380,9 @@ TEST_F(DrawGameTest, OpeningAndTitlePictures) {
             EXPECT_EQ(Pixel(65, 65), kBlack) << c.step;
         }
         EXPECT_EQ(Texts(), std::vector<std::string>{"80,192 ffffff 寝てしまった・・"}) << c.step;
-        if (c.step == 2) EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "opening_step2"));
+        if (c.step == 2) {
+            EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "opening_step2"));
+        }
     }
     game().sceneStep = 9;
     SetSceneText(game().textLine1, "");
@@ -408,7 +410,9 @@ TEST_F(DrawGameTest, EndingPicturesAndTwoTextLines) {
         game().sceneStep = step;
         Draw();
         EXPECT_TRUE(CellAt(CellColour(SHEET_ENDING1, step - 1), 64, 64, 128, 128)) << step;
-        if (step == 5) EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "ending_step5"));
+        if (step == 5) {
+            EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "ending_step5"));
+        }
     }
     EXPECT_EQ(Texts(), (std::vector<std::string>{"80,192 ffffff 俺は・・", "80,208 ffffff こんなものが・・"}));
     game().sceneStep = 13;
