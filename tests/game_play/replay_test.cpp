@@ -83,6 +83,14 @@ TEST_F(ReplayTest, AOneFrameKeyStartsANewGameWhoseLogicRunsEverySecondFrame) {
     EXPECT_EQ(game().tutorialCounter, 6);
 }
 
+TEST_F(ReplayTest, AKeyAsAnOpeningStepEndsStillStartsItsSongThenTheStageSongFollows) {
+    replay_.Hold(274, 1, {kit::DIK_Z});
+    replay_.RunTo(275);
+    EXPECT_EQ(replay_.LogOf("play"), (std::vector<std::string>{"274 stop", "274 play 0", "275 play 2"}));
+    EXPECT_EQ(game().mode, MODE_PLAY);
+    EXPECT_EQ(game().sceneStep, 0);
+}
+
 TEST_F(ReplayTest, AKeyHeldThroughTheScreensRunsOnIntoANewGame) {
     replay_.Hold(1, 3, {kit::DIK_RIGHT});
     replay_.RunTo(3);
