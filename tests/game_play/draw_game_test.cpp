@@ -241,11 +241,11 @@ TEST_F(DrawGameTest, DyingHidesTheWeaponAndBlinksOn) {
     // 29 mod 4 is 1: hidden.
     EXPECT_EQ(Pixel(116, 163), CellColour(SHEET_MAP_CHIP, 32));
     EXPECT_EQ(Pixel(234, 102), CellColour(SHEET_MAP_CHIP, 32));
-    EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "death"));
     Draw();
     Draw();
     // 27 mod 4 is 3: shown, from the death cell.
     EXPECT_TRUE(CellAt(CellColour(SHEET_HERO, 7), 100, 146, 32, 32));
+    EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "death"));
 }
 
 TEST_F(DrawGameTest, AfterAHitThePlayerShowsTwoFramesAndHidesTwoForSixtyFrames) {
