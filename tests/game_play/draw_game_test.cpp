@@ -465,6 +465,24 @@ TEST_F(DrawGameTest, AKeyOnTheLogoGoesToTheTitleDrawingTheLogoInvisible) {
     EXPECT_EQ(kit::BlendAlpha(), kit::kBlendOff);
 }
 
+TEST_F(DrawGameTest, PicturesThatFailedToLoadDrawNothing) {
+    PlayScene();
+    GameRecord& g = game();
+    for (int* picture : {&g.picLogo, &g.picBack, &g.picBar, &g.picBoss, &g.picClear, &g.picEnding1, &g.picEnding2,
+                         &g.picHero, &g.picItems, &g.picMapChip, &g.picMonsters, &g.picOpening, &g.picTitle,
+                         &g.picFrame, &g.picTutorial}) {
+        *picture = -1;
+    }
+    for (int mode : {MODE_PLAY, MODE_DEATH, MODE_STAGE_CLEAR, MODE_TITLE, MODE_GAME_OVER, MODE_ENDING, MODE_LOGO}) {
+        g.mode = mode;
+        g.sceneStep = 3;
+        g.logoCounter = 100;
+        Draw();
+        for (int y = 0; y < SCREEN_SIZE; y += 5)
+            for (int x = 0; x < SCREEN_SIZE; x += 5) ASSERT_EQ(Pixel(x, y), kBlack) << "mode " << mode;
+    }
+}
+
 TEST_F(DrawGameTest, ANewGameDrawsNothing) {
     game().mode = MODE_NEW_GAME;
     Draw();
