@@ -127,7 +127,7 @@ TEST_F(ReplayTest, ClearingStageZero) {
     EXPECT_EQ(game().enemyState[0], ENEMY_DEFEATED);
     EXPECT_EQ(game().itemState[ITEM_SPECIAL], ITEM_SHOWN);
     EXPECT_EQ(game().itemX[ITEM_SPECIAL], 228);
-    replay_.RunTo(1000);
+    replay_.RunTo(800);
 
     const std::vector<std::string> modes = replay_.LogOf("mode");
     ASSERT_EQ(modes.size(), 3u);
