@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "music/compile_context.h"
+#include "music/file_bytes.h"
 #include "music/mml_numbers.h"
 #include "music/repeat_expansion.h"
 #include "music/song_definitions.h"
-#include "platform/kit/resolve_path.h"
 
 namespace {
 
 // The last event of every track stays EV_END, so every track has an end.
 constexpr int kWritableEvents = kEventsPerTrack - 1;
+
+// Tempos in quarter notes per minute.
+constexpr int kMinTempo = 30;
+constexpr int kMaxTempo = 300;
 
 class Compiler {
 public:
@@ -32,7 +34,11 @@ private:
     // when the track is full.
     int emitAt(int type, int time, int value = 0);
     int emit(int type, int value = 0) { return emitAt(type, track().time, value); }
+    // Whether count more events fit in the track's list.
+    bool room(int count) { return track().writeIndex + count <= kWritableEvents; }
     void advance(int length) { track().time = std::min(track().time + length, kMaxSongTime); }
+    // "<" (up is true) or ">"; the octave swap exchanges them.
+    void shiftOctave(bool up);
     int gate(int length);
     int tupletLength();
     void skipPast(int terminator);
@@ -58,6 +64,14 @@ int Compiler::emitAt(int type, int time, int value) {
     if (w >= kWritableEvents) return -1;
     events()[w] = SongEvent{type, time, false, value, true};
     return w++;
+}
+
+void Compiler::shiftOctave(bool up) {
+    // Octaves are not clamped; the bound only keeps keys within an int over
+    // any length of text.
+    constexpr int kOctaveBound = 1 << 20;
+    const int step = up != ctx_.octaveSwap ? 1 : -1;
+    track().octave = std::clamp(track().octave + step, -kOctaveBound, kOctaveBound);
 }
 
 int Compiler::gate(int length) {
@@ -89,18 +103,21 @@ void Compiler::note(int letter) {
         ParseLengthSum(text_, record().defaultLength);
         return;
     }
-    const int onIndex = emit(EV_NOTE_ON, key);
+    // A note-on is written only where its note-off (and those a chord holds
+    // back) will fit behind it.
+    const int onIndex = room(2 + (ctx_.chordOpen ? ctx_.chordNoteOffCount : 0)) ? emit(EV_NOTE_ON, key) : -1;
     int length = ParseLengthSum(text_, record().defaultLength);
     if (ctx_.tupletActive) length = tupletLength();
     if (ctx_.chordOpen) {
         if (ctx_.tieAfterChord && onIndex >= 0) tieAfterChord(key, ctx_.tiePosition, onIndex);
-        ctx_.chordNoteOffs[ctx_.chordNoteOffCount++] = SongEvent{EV_NOTE_OFF, t.time + gate(length), false, key, true};
+        if (onIndex >= 0)
+            ctx_.chordNoteOffs[ctx_.chordNoteOffCount++] = SongEvent{EV_NOTE_OFF, t.time + gate(length), false, key, true};
         ctx_.chordLastLength = length;
         ++ctx_.chordNoteCount;
         return;
     }
     if (ctx_.tieAfterChord && onIndex >= 0) tieAfterChord(key, onIndex, onIndex);
-    emitAt(EV_NOTE_OFF, t.time + gate(length), key);
+    if (onIndex >= 0) emitAt(EV_NOTE_OFF, t.time + gate(length), key);
     advance(length);
     ctx_.lastChordSize = 0;
 }
@@ -194,7 +211,7 @@ void Compiler::parenthesis() {
         portamento(c);
     } else if (IsDefinitionSelector(c)) {
         ReadDefinition(text_, ctx_, c);
-    } else if (c != ')') {
+    } else {
         skipPast(')');
     }
 }
@@ -208,16 +225,13 @@ void Compiler::portamento(int letter) {
     text_.unget();
     TrackCompileState& t = track();
     const int start = ParseNoteLetter(text_, letter) + 12 * t.octave;
-    emit(EV_PORTA_START, start);
+    const bool written = room(2) && emit(EV_PORTA_START, start) >= 0;
     advance(ParseLengthSum(text_, record().defaultLength));
     int c = text_.get();
     if (c != ',') text_.unget();
     c = text_.get();
-    const int up = ctx_.octaveSwap ? -1 : 1;
-    if (c == '<') {
-        t.octave += up;
-    } else if (c == '>') {
-        t.octave -= up;
+    if (c == '<' || c == '>') {
+        shiftOctave(c == '<');
     } else if (c == 'O' || c == 'o') {
         t.octave = std::clamp(ParseNumber(text_), 1, 7);
     } else {
@@ -229,12 +243,12 @@ void Compiler::portamento(int letter) {
         target = ParseNoteLetter(text_, c) + 12 * t.octave;
     else
         text_.unget();
-    emit(EV_PORTA_END, target);
+    if (written) emit(EV_PORTA_END, target);
     skipPast(')');
 }
 
 void Compiler::tempo(int value) {
-    ctx_.tempo = std::clamp(value, 30, 300);
+    ctx_.tempo = std::clamp(value, kMinTempo, kMaxTempo);
     emit(EV_TEMPO, ctx_.tempo);
 }
 
@@ -268,7 +282,9 @@ void Compiler::atCommand() {
     }
     case 'T': case 't': {
         const int n = ParseNumber(text_);
-        if (n == 256) return;  // no tempo: 256 - n would divide by zero
+        // The tempo from a timer value n; 256 would divide by zero and sets
+        // no tempo.
+        if (n == 256) return;
         tempo(78125 / ((256 - n) * 16));
         return;
     }
@@ -351,10 +367,8 @@ void Compiler::command(int c) {
         ParseLengthSum(text_, record().defaultLength);
         return;
     case '<':
-        t.octave += ctx_.octaveSwap ? -1 : 1;
-        return;
     case '>':
-        t.octave -= ctx_.octaveSwap ? -1 : 1;
+        shiftOctave(c == '<');
         return;
     case 'O': case 'o':
         t.octave = std::clamp(ParseNumber(text_), 0, 7);
@@ -484,10 +498,8 @@ void compileInto(const std::string& bytes, int slot, const std::string& songPath
 void CompileSong(const char* path, int slot) {
     if (slot < 0 || slot >= kSongSlotCount) return;
     ResetSongSlot(slot);
-    std::ifstream file(kit::ResolvePath(path), std::ios::binary);
-    if (!file) return;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return;
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return;
     compileInto(bytes, slot, path);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "music/song_store.h"
+
 namespace {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -95,7 +97,7 @@ int ParseLength(SongText& text, int defaultLength) {
             }
             ++dots;
         }
-        return static_cast<int>(static_cast<double>(192 / n) * kDotted[dots]);
+        return static_cast<int>(static_cast<double>(TICKS_PER_WHOLE_NOTE / n) * kDotted[dots]);
     }
     c = text.get();
     if (c == '.') return clampLength(static_cast<int64_t>(defaultLength * 1.5));

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "music/file_bytes.h"
 #include "music/song_store.h"
 #include "platform/kit/pcm_sound.h"
-#include "platform/kit/resolve_path.h"
 
 namespace {
 
@@ -72,10 +70,8 @@ int semitone(char letter) {
 void LoadSampleList(const char* name, int slot, const char* drive, const char* folder) {
     if (slot < 0 || slot >= kSongSlotCount) return;
     const std::string base = std::string(drive) + folder;
-    std::ifstream in(kit::ResolvePath(base + name), std::ios::binary);
-    if (!in) return;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || text.empty() || text[0] != kSampleListMark) return;
+    std::string text;
+    if (!ReadFileBytes(base + name, text) || text.empty() || text[0] != kSampleListMark) return;
 
     SongSlot& s = gSongSlots[slot];
     s.sampleSource = SOURCE_LIST;

@@ -1,10 +1,11 @@
 #include "platform/kit/pcm_sound.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,17 @@ std::unique_ptr<PcmSound> parseWave(const std::vector<unsigned char>& file) {
     return sound;
 }
 
+// The bytes of a regular file; false when it cannot be read.
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    struct stat st;
+    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    unsigned char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    return !std::ferror(file.get());
+}
+
 PcmSound* find(int handle) {
     if (handle < 1 || handle > kMaxSounds) return nullptr;
     return gSounds[handle - 1].load(std::memory_order_acquire);
@@ -85,10 +97,8 @@ PcmSound* find(int handle) {
 }  // namespace
 
 int LoadPcm(const std::string& path) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
-    if (!in) return -1;
-    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return -1;
+    std::vector<unsigned char> file;
+    if (!readFile(ResolvePath(path), file)) return -1;
     std::unique_ptr<PcmSound> sound = parseWave(file);
     if (!sound) return -1;
     for (int i = 0; i < kMaxSounds; ++i) {

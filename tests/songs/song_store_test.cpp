@@ -51,7 +51,9 @@ protected:
 };
 
 TEST_F(SongStoreTest, NewSlotsHoldOnlyTrackEndsAndTheDefaultVoice) {
-    for (const SongSlot& slot : gSongSlots) {
+    // Slot 0 is where the other suites compile their snippets.
+    for (int s = 1; s < kSongSlotCount; ++s) {
+        const SongSlot& slot = gSongSlots[s];
         EXPECT_FALSE(slot.loaded);
         EXPECT_EQ(slot.header.tempo, 120);
         EXPECT_EQ(slot.header.volumeScale, 1.0f);
