@@ -99,6 +99,16 @@ int Init(const WindowSettings& settings) {
         ReleaseSingleInstance();
         return -1;
     }
+    // With no display SDL falls back on drawing off-screen, which nobody
+    // would see: that counts as no display unless it was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strcmp(asked, driver) == 0)) {
+        std::fprintf(stderr, "No display to open a window on (set DISPLAY or WAYLAND_DISPLAY)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ReleaseSingleInstance();
+        return -1;
+    }
     auto state = new WindowState();
     state->clientWidth = settings.clientWidth;
     state->clientHeight = settings.clientHeight;

@@ -37,11 +37,11 @@ struct FakeState {
 
 FakeState gFake;
 
-void Record(const std::string& name, std::vector<int> args = {}, std::string text = {}) {
+}  // namespace
+
+void Record(const std::string& name, std::vector<int> args, std::string text) {
     gFake.calls.push_back(Call{name, std::move(args), std::move(text)});
 }
-
-}  // namespace
 
 const std::vector<Call>& Calls() { return gFake.calls; }
 

@@ -26,6 +26,8 @@ struct Call {
 //   SetFont(size, thickness), DrawText(x, y, rgb; text),
 //   LoadSoundEffect(maxCopies; path), SetSoundVolume(handle, volume), PlaySoundOnce(handle)
 const std::vector<Call>& Calls();
+// Adds a call of the test's own to the log.
+void Record(const std::string& name, std::vector<int> args = {}, std::string text = {});
 // The recorded calls of one name, in order.
 std::vector<Call> CallsNamed(const std::string& name);
 void ClearCalls();
