@@ -27,6 +27,11 @@ scripts/build.sh tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMA
 echo "=== tsan host, sequencer, timer and sound output tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(Host|SequencerThreads|PeriodicTimer|AudioWith)'
+# The plug-in's small windows run on a thread of their own; the editor
+# ignores idle calls from other threads.
+echo "=== tsan window tests"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(SmallWindows|EditorWindow\.IdleFromAnotherThread)'
 
 echo "=== fuzz: bank reader and chunks"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
