@@ -6,7 +6,8 @@
 //   pacing;
 // - start-up to the first frame shown: the window, the eight plug-in
 //   instances, the music system, the nine songs, sound effects, pictures and
-//   maps (then everything is shut down again).
+//   maps (then everything is shut down again);
+// - how close 120 flips come to 2 s.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,6 +71,22 @@ void BM_PlayFrame(benchmark::State& state) {
     kit::End();
 }
 BENCHMARK(BM_PlayFrame)->Arg(8)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// 120 flips of the window under the dummy driver, where nothing waits for a
+// display: the pacing alone keeps them at 60 a second, so this is 2 s.
+void BM_120PacedFlips(benchmark::State& state) {
+    EnterGameFolder();
+    kit::WindowSettings settings;
+    if (kit::Init(settings) != 0) {
+        state.SkipWithError("no window");
+        return;
+    }
+    const int screen = kit::MakeScreen(256, 256, false);
+    for (auto _ : state)
+        for (int i = 0; i < 120; ++i) kit::PresentScaled(screen, 1);
+    kit::End();
+}
+BENCHMARK(BM_120PacedFlips)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     EnterGameFolder();
