@@ -92,6 +92,16 @@ protected:
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("SDL_AUDIODRIVER");
             for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+#ifdef QUORBEL_SANITIZED
+            // The plug-in's drawing library (pixman, under cairo) allocates
+            // tables when it is loaded and keeps them while it is mapped;
+            // unloaded with the plug-in they would read as leaks. Loaded
+            // ahead of everything, it stays mapped to the end.
+            setenv("LD_PRELOAD", "libpixman-1.so.0", 1);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
             execl(PELKO_PATH, "pelko", static_cast<char*>(nullptr));
             _exit(121);
         }
