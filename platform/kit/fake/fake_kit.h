@@ -14,8 +14,8 @@ namespace kit::fake {
 // One recorded call: its name, its int arguments, its text argument if any.
 struct Call {
     std::string name;
-    std::vector<int> args;
-    std::string text;
+    std::vector<int> args = {};
+    std::string text = {};
     bool operator==(const Call&) const = default;
 };
 
