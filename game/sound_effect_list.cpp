@@ -13,10 +13,6 @@ constexpr int kListHeaderBytes = 9;
 constexpr int kCopiesAtOnce = 3;
 constexpr int kMaxNameBytes = 255;
 
-struct UnsetHandles {
-    UnsetHandles() { std::fill(std::begin(gSeHandles), std::end(gSeHandles), -1); }
-};
-
 }  // namespace
 
 int gSeHandles[SE_MAX];
@@ -24,8 +20,10 @@ int gSeVolumes[SE_MAX];
 int gSeCount = 0;
 
 namespace {
-// Every entry plays nothing until the list is read.
-const UnsetHandles gUnsetHandles;
+
+// No entry has a sound until the list is read (0 would name one).
+const bool kHandlesUnset = (std::fill(std::begin(gSeHandles), std::end(gSeHandles), -1), true);
+
 }  // namespace
 
 void LoadSoundEffectList(const std::string& path) {
