@@ -4,6 +4,8 @@
 // mixes are left in the build folder for a person to listen to.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,19 @@ const SongCase kSongs[] = {
     {"BGM02_stageclear.tlx", 3.6, 3.4}, {"BGM05_gameclear.tlx", 11.8, 11.5},
     {"BGM07_ending.tlx", 46, 0},
 };
+
+void PrintTo(const SongCase& song, std::ostream* os) { *os << song.file; }
+
+// Each render loads and unloads the plug-in eight times. Held open here for
+// the whole program, as the game holds it, the plug-in and the libraries it
+// brings stay mapped, so what they keep for their lifetime is not mistaken
+// for a leak when a render lets them go.
+class PluginResident : public ::testing::Environment {
+public:
+    void SetUp() override { handle_ = dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_NODELETE); }
+    void* handle_ = nullptr;
+};
+const auto* const kPluginResident = ::testing::AddGlobalTestEnvironment(new PluginResident);
 
 int PeakBetween(const WavContents& wav, double from, double to) {
     const size_t first = static_cast<size_t>(from * kRate) * wav.channels;
