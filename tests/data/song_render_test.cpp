@@ -103,8 +103,9 @@ TEST_P(SongRender, EveryTrackThatPlaysIsHeardOnItsOwn) {
         tracks.insert(std::stoi((*it)[1]));
     ASSERT_FALSE(tracks.empty());
 
-    // A copy of the song beside its sample files, with every other track muted.
-    const fs::path dir = fs::temp_directory_path() / ("solo-" + fs::path(song.file).stem().string());
+    // A copy of the song beside its sample files, with every other track muted,
+    // in the fresh temporary home the test program runs in.
+    const fs::path dir = fs::path(std::getenv("HOME")) / ("solo-" + fs::path(song.file).stem().string());
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(GAME_DATA_DIR)) {
         const std::string ext = entry.path().extension().string();
