@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kFullVelocity = 127;
-constexpr int kBendUnitsPerSemitone = 64;
 constexpr int kTempoMin = 30;
 constexpr int kTempoMax = 300;
 

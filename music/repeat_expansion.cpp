@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "music/mml_numbers.h"
@@ -21,9 +22,33 @@ int endOf(const SongEvent* events, int from) {
     return from;
 }
 
+// A track cut off where its list is full may have lost the note-offs of its
+// last notes and the ends of its last glides: those notes are not struck.
+void dropUnfinishedNotes(SongEvent* events) {
+    std::map<int, std::vector<int>> pending;  // key -> indices of its sounding note-ons
+    int glideStart = -1;
+    for (int i = 0; i < kEventsPerTrack && events[i].type != EV_END; ++i) {
+        SongEvent& e = events[i];
+        if (e.type == EV_NOTE_ON && e.enabled) {
+            pending[e.value].push_back(i);
+        } else if (e.type == EV_NOTE_OFF) {
+            auto it = pending.find(e.value);
+            if (it != pending.end() && !it->second.empty()) it->second.pop_back();
+        } else if (e.type == EV_PORTA_START) {
+            glideStart = i;
+        } else if (e.type == EV_PORTA_END) {
+            glideStart = -1;
+        }
+    }
+    for (const auto& [key, indices] : pending)
+        for (int i : indices) events[i].type = EV_SKIP;
+    if (glideStart >= 0) events[glideStart].type = EV_SKIP;
+}
+
 // Unrolls the repeat whose end marker is at index j, with its start marker at
 // start; answers the index of the first event behind the written passes.
-int unroll(SongEvent* events, int start, int j) {
+// truncated is set when the list ran full.
+int unroll(SongEvent* events, int start, int j, bool& truncated) {
     const int64_t S = events[start].time;
     const int64_t h = events[j].time - S;
     const int count = events[start].value;
@@ -59,10 +84,12 @@ int unroll(SongEvent* events, int start, int j) {
         events[write++] = copy;
     }
     std::fill(events + write, events + std::max(write, oldEnd), SongEvent{});
+    if (write >= kWritableEvents) truncated = true;
     return passesEnd;
 }
 
 void expandTrack(SongEvent* events, TrackRecord& track) {
+    bool truncated = false;
     for (int j = 0; j < kEventsPerTrack && events[j].type != EV_END;) {
         if (events[j].type != EV_REPEAT_END) {
             ++j;
@@ -76,8 +103,9 @@ void expandTrack(SongEvent* events, TrackRecord& track) {
             continue;
         }
         // The passes hold no end marker, so the scan goes on behind them.
-        j = unroll(events, start, j);
+        j = unroll(events, start, j, truncated);
     }
+    if (truncated) dropUnfinishedNotes(events);
     for (int i = 0; i < kEventsPerTrack && events[i].type != EV_END; ++i) {
         if (events[i].type == EV_LOOP_START) {
             track.loopStartTime = events[i].time;

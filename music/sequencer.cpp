@@ -1,8 +1,6 @@
 #include "music/sequencer.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "music/channel_midi.h"
 #include "music/fm_track_events.h"
@@ -16,7 +14,6 @@ int64_t (*gSongClock)() = kit::NowMicros;
 
 namespace {
 
-constexpr int kBendUnitsPerSemitone = 64;
 constexpr int kPcmTrackVolume = 256;
 
 // f truncated toward zero, limited to the range of int.
@@ -66,7 +63,7 @@ void glide(TrackRecord& track, int wholeTick) {
     const int64_t elapsed = static_cast<int64_t>(wholeTick) - track.portaStartTick - track.timeOffset;
     const float progress =
         static_cast<float>(elapsed * semitones) / static_cast<float>(track.portaDuration);
-    track.portaOffset = truncToInt((progress + static_cast<float>(track.portaBase)) * 64.0f);
+    track.portaOffset = truncToInt((progress + static_cast<float>(track.portaBase)) * kBendUnitsPerSemitone);
 }
 
 void stepLfo(TrackRecord& track, int wholeTick) {

@@ -5,6 +5,8 @@
 #include "music/channel_midi.h"
 #include "music/host_slots.h"
 
+SongSlot::SongSlot() = default;
+
 SongSlot gSongSlots[kSongSlotCount];
 
 const int kDefaultFmVoice[kFmVoiceParamCount] = {

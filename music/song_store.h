@@ -156,6 +156,10 @@ struct EffectPreset {
 };
 
 struct SongSlot {
+    // Built at run time, so that the ten slots of static storage take no room
+    // in the program file.
+    SongSlot();
+
     bool loaded = false;
     bool playing = false;
     bool ended = false;

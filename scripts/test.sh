@@ -50,3 +50,6 @@ fuzz_songs() {
 fuzz_songs song_compile 8192 fuzz/seeds/song_compile tests/songs/fixtures
 fuzz_songs sample_list 4096 fuzz/seeds/sample_list
 fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
+
+echo "=== fuzz: songs played through the sequencer and the sampled voices"
+fuzz_songs song_play 8192 fuzz/seeds/song_compile tests/songs/fixtures

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/kit/audio_device.h"
-#include "platform/kit/frame_fifo.h"
+#include "platform/kit/stream_queue.h"
 
 namespace kit {
 
@@ -13,29 +13,12 @@ namespace {
 
 class StreamPlayer final : public AudioSource {
 public:
-    StreamPlayer() : queue(kStreamQueueFrames) {}
-
     void mixInto(int32_t* mix, int count, bool live) override {
-        if (!playing) return;
-        if (live && priming) {
-            if (queue.size() < kStreamPrebufferFrames) return;
-            priming = false;
-        }
-        int16_t frames[2 * 256];
-        for (int done = 0; done < count;) {
-            const int got = queue.pop(frames, std::min(count - done, 256));
-            if (got == 0) {
-                priming = true;
-                return;
-            }
-            for (int i = 0; i < 2 * got; ++i) mix[2 * done + i] += frames[i];
-            done += got;
-        }
+        if (playing) queue.mixInto(mix, count, live);
     }
 
-    FrameFifo queue;
+    StreamQueue queue;
     bool playing = false;
-    bool priming = true;  // waiting for the pre-buffer to fill
 };
 
 // Players by handle; guarded by AudioLock.
@@ -71,7 +54,6 @@ int StartStream(int handle) {
     StreamPlayer* player = find(handle);
     if (!player) return -1;
     player->playing = true;
-    player->priming = true;
     return 0;
 }
 

@@ -3,18 +3,15 @@
 // a time from its timer thread; the audio output (audio_device.h) plays the
 // frames in order.
 //
-// The frames wait in a queue of fixed size (kStreamQueueFrames): when the
-// output drains more slowly than frames come, the oldest are dropped, so the
-// delay between an append and its sound never grows. The output starts (and,
-// after running dry, restarts) a stream only once kStreamPrebufferFrames wait,
-// so that a late timer call is bridged. Handles are 1 or more; -1 is a
+// The frames wait in a queue of fixed size (stream_queue.h): when the output
+// drains more slowly than frames come, the oldest are dropped, so the delay
+// between an append and its sound never grows; the output starts (and, after
+// running dry, restarts) a stream only once a few timer calls of frames
+// wait, so that a late call is bridged. Handles are 1 or more; -1 is a
 // failure, 0 is never a handle.
 #pragma once
 
 namespace kit {
-
-constexpr int kStreamQueueFrames = 8820;      // 200 ms
-constexpr int kStreamPrebufferFrames = 1764;  // 40 ms, four timer calls
 
 // A new stopped player; -1 unless channels is 2, bits 16 and rate 44,100 (the
 // only format the output plays). Opens the audio output if it is not open.

@@ -8,6 +8,7 @@
 #include "platform/kit/audio_device.h"
 #include "platform/kit/sound_effect.h"
 #include "platform/kit/sound_player.h"
+#include "platform/kit/stream_queue.h"
 #include "tests/common/wav_file.h"
 
 namespace fs = std::filesystem;

@@ -195,6 +195,15 @@ TEST_F(PcmVoiceRenderTest, AVoiceWhoseBankEntryIsGoneEndsInSilence) {
     for (float x : gChannelBuffers[8]) ASSERT_EQ(x, 0.0f);
 }
 
+TEST_F(PcmVoiceRenderTest, AVoiceForNoMixerChannelEndsInSilence) {
+    PcmVoice& v = start(stereoSound, 100, 2, 64, 256);
+    v.mixerChannel = kMixerChannelCount;
+    tick();
+    EXPECT_FALSE(v.active);
+    for (const float* buffer : gChannelBuffers)
+        for (int i = 0; i < 2 * TICK_FRAMES; ++i) ASSERT_EQ(buffer[i], 0.0f);
+}
+
 class MusicOutputTest : public SequencerTest {
 protected:
     void SetUp() override {

@@ -101,6 +101,16 @@ TEST_F(SequencerClockTest, ALoopOfNoLengthDoesNotJump) {
     EXPECT_EQ(track(0).timeOffset, 0);
 }
 
+// A track whose events fill its whole list ends after the last of them.
+TEST_F(SequencerClockTest, ATrackWithoutAnEndEndsAfterItsLastEvent) {
+    for (SongEvent& e : song().events[0]) e = Ev(EV_REST, 0);
+    play();
+    tick();
+    EXPECT_TRUE(track(0).ended);
+    EXPECT_EQ(track(0).nextEvent, kEventsPerTrack);
+    EXPECT_TRUE(song().ended);
+}
+
 TEST_F(SequencerClockTest, APortamentoBendsOnceAWholeTickTowardsItsTarget) {
     put(0, {Ev(EV_PORTA_START, 0, 48), Ev(EV_PORTA_END, 48, 52)});
     play();

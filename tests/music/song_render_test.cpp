@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <dlfcn.h>
+#include <sys/wait.h>
 
 #include "music/offline_render.h"
 #include "tests/common/wav_file.h"
@@ -11,6 +13,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The plug-in's drawing libraries keep what their start-up allocated until
+// the process ends: unloaded with the last instance of a test, that memory
+// would count as lost. This suite holds the plug-in library from its start to
+// its end, so that no test in it unloads the library.
+void* const kPluginHeld = dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_LOCAL);
 
 // A song in three one-second parts at tempo 120, then silence: track 1 plays
 // a4 (440 Hz), track 2 e5 (659.26 Hz), track 9 a sampled 1,000 Hz tone; the
@@ -120,6 +128,45 @@ TEST_F(SongRenderTest, ASongOrPlugInThatCannotBeReadIsReported) {
     EXPECT_EQ(RenderSongOffline(song, QUORBEL_SO_PATH, (dir / "no" / "out.wav").string(), 1.0),
               "cannot write '" + (dir / "no" / "out.wav").string() + "'");
     EXPECT_FALSE(fs::exists(out));
+}
+
+// The command: its exit status and what it says on standard error.
+struct CommandRun {
+    int status;
+    std::string said;
+};
+CommandRun renderSong(const std::string& args, const fs::path& dir) {
+    const fs::path said = dir / "said.txt";
+    // A command's own process unloads the plug-in at its end; see above.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDER_SONG_PATH) + " " + args;
+    const int raw = std::system((command + " 2>" + said.string()).c_str());
+    std::ifstream in(said);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
+}
+
+TEST_F(SongRenderTest, TheCommandRendersOrSaysWhyNot) {
+    const std::string song = (dir / "song.tlx").string();
+    const CommandRun ok = renderSong(song + " " + out + " 0.5", dir);
+    EXPECT_EQ(ok.status, 0) << ok.said;
+    EXPECT_EQ(ReadWavFile(out).samples.size(), 2u * 50 * 441);
+    const struct {
+        std::string args;
+        int status;
+        std::string said;
+    } failures[] = {
+        {(dir / "none.tlx").string() + " x.wav 1", 1,
+         "render-song: cannot read the song '" + (dir / "none.tlx").string() + "'\n"},
+        {"--plugin " + (dir / "none.so").string() + " " + song + " x.wav 1", 1,
+         "render-song: cannot load the plug-in '" + (dir / "none.so").string() + "'\n"},
+        {song + " x.wav soon", 2, "render-song: 'soon' is not a number of seconds\n"},
+        {song + " x.wav", 2, "usage: render-song [--plugin PATH] SONG OUT.wav SECONDS\n"},
+    };
+    for (const auto& f : failures) {
+        const CommandRun run = renderSong(f.args, dir);
+        EXPECT_EQ(run.status, f.status) << f.args;
+        EXPECT_EQ(run.said, f.said) << f.args;
+    }
 }
 
 }  // namespace

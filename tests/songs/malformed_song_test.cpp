@@ -78,7 +78,19 @@ TEST(MalformedSongs, RepeatsThatWouldOverflowTheListAreCutOff) {
     EXPECT_EQ(events[0], On(48, 0));
     EXPECT_EQ(events[9996], On(48, 4998 * 24));
     EXPECT_EQ(events[9997], Off(48, 4999 * 24));
+    // The last note lost its note-off to the cut: it is not struck.
+    EXPECT_EQ(events[9998], Skip(48, 4999 * 24));
     EXPECT_EQ(gSongSlots[0].events[0][9999].type, EV_END);
+
+    // A chord whose note-offs fall behind the cut is not struck.
+    std::string notes;
+    for (int i = 0; i < 2499; ++i) notes += "c";
+    const std::vector<Ev> cut = Compile("|:2 " + notes + " :| |:2 'ceg' :|");
+    ASSERT_EQ(cut.size(), 9999u);
+    EXPECT_EQ(cut[9995], Off(48, 2 * 2499 * 48));
+    EXPECT_EQ(cut[9996], Ev({EV_REPEAT_START, 2, 2 * 2499 * 48}));
+    EXPECT_EQ(cut[9997], Skip(48, 2 * 2499 * 48));
+    EXPECT_EQ(cut[9998], Skip(52, 2 * 2499 * 48));
 }
 
 TEST(MalformedSongs, LengthsAndTimesStayWithinTheirRange) {
