@@ -16,10 +16,12 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr int kBossStage = STAGE_COUNT - 1;
 constexpr int kTutorialFrames = 270;
 
-// Cells of the item sheet (16 x 16), by their top-left corner.
+// A cell of a picture, by its top-left corner.
 struct Cell {
     int x, y;
 };
+
+// The item sheet's 16 x 16 cells.
 constexpr Cell kHitPointCell = {0, 0};
 constexpr Cell kItemCells[kItemSlots] = {{16, 0}, {32, 0}, {0, 16}};  // by ItemSlot
 constexpr Cell kSparkCell = {16, 16};

@@ -93,7 +93,7 @@ void UpdateAliveEnemy(GameRecord& game, int k) {
         game.enemyDir[k] = game.enemyDir[k] == 0 ? 1 : 0;
     }
 
-    if (game.enemyVy[k] <= 12) game.enemyVy[k] += 1;
+    AddGravity(game.enemyVy[k]);
     game.enemyY[k] += game.enemyVy[k] / 2;
     if (ProbeTileLowerHalf(game, game.enemyX[k], game.enemyY[k]) != 0) {
         ResolveLanding(game, game.enemyX[k], game.enemyY[k], game.enemyVy[k]);

@@ -45,7 +45,7 @@ void PickUp(GameRecord& game, int slot) {
 // Unlike the landing of other bodies, an item rises as far as it must, only
 // never above PUSH_UP_LIMIT_Y.
 void Fall(GameRecord& game, int slot) {
-    if (game.itemVy[slot] <= 12) game.itemVy[slot] += 1;
+    AddGravity(game.itemVy[slot]);
     game.itemY[slot] += game.itemVy[slot] / 2;
     if (ProbeTileLowerHalf(game, game.itemX[slot], game.itemY[slot]) == 0) return;
     while (ProbeTileLowerHalf(game, game.itemX[slot], game.itemY[slot]) != 0) {

@@ -7,6 +7,12 @@
 // The highest a push up leaves a body: no body is pushed above y = 112.
 constexpr int PUSH_UP_LIMIT_Y = 112;
 
+// Gravity of a logic step: a vertical speed (half pixels per logic step)
+// grows by 1 up to 13.
+inline void AddGravity(int& vy) {
+    if (vy <= 12) vy += 1;
+}
+
 // Pushes the body at (x, y) up until its lower half is clear, at most ten
 // moves; a move that would leave it above PUSH_UP_LIMIT_Y puts it there and
 // stops. Returns true when that limit stopped it.

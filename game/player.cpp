@@ -13,7 +13,6 @@ namespace {
 constexpr int kWalkStep = 4;        // pixels per logic step
 constexpr int kJumpSpeed = -16;     // half pixels per logic step
 constexpr int kShortJumpSpeed = -4;
-constexpr int kMaxFallSpeed = 13;
 constexpr int kThrowSpeedY = -8;
 constexpr int kThrowCooldown = 4;   // logic steps between acts of the throw key
 constexpr int kPullStep = 2;        // pixels the throw key pulls a weapon that is away
@@ -50,7 +49,7 @@ void Catch(GameRecord& game) {
 }
 
 void MoveVertically(GameRecord& game) {
-    if (game.playerVy <= 12) game.playerVy += 1;
+    AddGravity(game.playerVy);
     const bool jumpKey = KeyDown(game, kit::DIK_Z);
     if (jumpKey && !game.jumpLatch && game.jumpsLeft > 0 &&
         ProbeTileLowerHalf(game, game.playerX, game.playerY + 1) != 0) {

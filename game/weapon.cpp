@@ -33,7 +33,7 @@ void UpdateWeapon(GameRecord& game) {
     } else if (game.weaponVx > 0) {
         game.weaponVx = game.weaponVx - kFriction < 0 ? 0 : game.weaponVx - kFriction;
     }
-    if (game.weaponVy <= 12) game.weaponVy += 1;
+    AddGravity(game.weaponVy);
     game.weaponY[0] += game.weaponVy / 2;
     if (ProbeTileLowerHalf(game, game.weaponX[0], game.weaponY[0]) != 0) {
         PushBodyUp(game, game.weaponX[0], game.weaponY[0]);

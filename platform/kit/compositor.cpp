@@ -51,10 +51,16 @@ void ComposeRect(Picture& target, int x, int y, const Picture& source, int srcX,
     if (!Clip(target, dx, dy, sx, sy, cw, ch, source.width, source.height)) return;
     const uint32_t factor = static_cast<uint32_t>(BlendFactor(blend));
     for (int64_t j = 0; j < ch; ++j) {
+        const uint32_t* from = source.pixels.data() + (sy + j) * source.width + sx;
+        uint32_t* to = target.pixels.data() + (dy + j) * target.width + dx;
+        if (factor == 255 && !transparent) {
+            // The common opaque copy: the same result as below, in one pass.
+            for (int64_t i = 0; i < cw; ++i) to[i] = 0xFF000000u | from[i];
+            continue;
+        }
         for (int64_t i = 0; i < cw; ++i) {
-            const uint32_t src = source.at(int(sx + i), int(sy + j));
-            const uint32_t own = transparent ? src >> 24 : 255u;
-            Put(target, target.at(int(dx + i), int(dy + j)), src, Div255(own * factor));
+            const uint32_t own = transparent ? from[i] >> 24 : 255u;
+            Put(target, to[i], from[i], factor == 255 ? own : Div255(own * factor));
         }
     }
 }

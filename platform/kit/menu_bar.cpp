@@ -130,29 +130,22 @@ int CheckedMenuItem(int first, int last) {
 
 namespace menu {
 
-bool MouseDown(int x, int y) {
+void MouseDown(int x, int y) {
     if (OnTitle(x, y)) {
         gMenu.open = !gMenu.open;
         gMenu.hovered = -1;
         Changed();
-        return true;
-    }
-    if (InPanel(x, y)) return true;
-    if (gMenu.open) {
+    } else if (!InPanel(x, y)) {
         Close();
-        return true;
     }
-    return y >= 0 && y < kMenuBarHeight;
 }
 
-bool MouseUp(int x, int y) {
-    if (!gMenu.open) return y >= 0 && y < kMenuBarHeight;
+void MouseUp(int x, int y) {
     const int index = ItemAt(x, y);
-    if (index < 0) return InPanel(x, y) || OnTitle(x, y);
+    if (index < 0) return;
     const int command = gMenu.items[size_t(index)].command;
     Close();
     if (gMenu.callback) gMenu.callback(unsigned(command));
-    return true;
 }
 
 void MouseMove(int x, int y) {

@@ -40,12 +40,11 @@ int CheckedMenuItem(int first, int last);
 // What the window does with the menu (window.cpp); not for the game.
 namespace kit::menu {
 
-// Mouse events in window pixels. Each answers true when the menu took the
-// event (the game sees none of it). A press on the title opens or closes the
-// drop-down; a release over an item chooses it (the drop-down closes, then
-// the callback runs); a press elsewhere closes it.
-bool MouseDown(int x, int y);
-bool MouseUp(int x, int y);
+// Mouse events in window pixels (the game reads no mouse). A press on the
+// title opens or closes the drop-down; a release over an item chooses it
+// (the drop-down closes, then the callback runs); a press elsewhere closes it.
+void MouseDown(int x, int y);
+void MouseUp(int x, int y);
 void MouseMove(int x, int y);
 // Escape while the drop-down is open closes it and is taken.
 bool EscapeDown();

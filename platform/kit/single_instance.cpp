@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <algorithm>
 
 namespace kit {
@@ -19,8 +22,12 @@ bool ClaimSingleInstance(const std::string& name) {
     if (gSocket >= 0) return true;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    // Abstract name: a NUL byte first, then "<name>-<uid>".
-    const std::string id = name + "-" + std::to_string(::getuid());
+    // Abstract name: a NUL byte first, then "<name>-<uid>-<home>", the home
+    // folder as a hash: one instance for each user and home.
+    const char* home = std::getenv("HOME");
+    char homeHash[17];
+    std::snprintf(homeHash, sizeof homeHash, "%016zx", std::hash<std::string>{}(home ? home : ""));
+    const std::string id = name + "-" + std::to_string(::getuid()) + "-" + homeHash;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const size_t length = std::min(id.size(), sizeof address.sun_path - 1);

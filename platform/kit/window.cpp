@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/kit/audio_device.h"
 #include "platform/kit/compositor.h"
@@ -28,7 +29,9 @@ struct Texture {
     void Upload(SDL_Renderer* renderer, const Picture& picture) {
         if (!texture || width != picture.width || height != picture.height) {
             Destroy();
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            // The pixel words as they are; alpha is not used on the window, so
+            // the renderer may copy them as opaque pixels (its fastest path).
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         picture.width, picture.height);
             if (!texture) return;
             width = picture.width;
@@ -48,6 +51,9 @@ struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     Texture frame, strip, panel;
+    bool surfaceOnly = false;            // no accelerated renderer: drawn on the window surface
+    Picture stripPicture, panelPicture;  // the menu as the surface path draws it
+    std::vector<uint32_t> row;           // one scaled row of the picture
     int stripRevision = -1;
     int stripWidth = 0;
     int clientWidth = 0;
@@ -66,14 +72,16 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
 
 void DrawMenu(WindowState& w, int windowWidth) {
     if (w.stripRevision != menu::Revision() || w.stripWidth != windowWidth) {
-        Picture strip;
-        menu::DrawStrip(strip, windowWidth);
-        w.strip.Upload(w.renderer, strip);
-        Picture panel;
-        if (menu::DrawDropDown(panel)) w.panel.Upload(w.renderer, panel);
+        menu::DrawStrip(w.stripPicture, windowWidth);
+        if (!menu::DrawDropDown(w.panelPicture)) w.panelPicture = Picture();
+        if (w.renderer) {
+            w.strip.Upload(w.renderer, w.stripPicture);
+            if (!w.panelPicture.pixels.empty()) w.panel.Upload(w.renderer, w.panelPicture);
+        }
         w.stripRevision = menu::Revision();
         w.stripWidth = windowWidth;
     }
+    if (!w.renderer) return;
     if (w.strip.texture) {
         const SDL_Rect at{0, 0, w.strip.width, w.strip.height};
         SDL_RenderCopy(w.renderer, w.strip.texture, nullptr, &at);
@@ -82,6 +90,54 @@ void DrawMenu(WindowState& w, int windowWidth) {
         const SDL_Rect at{0, kMenuBarHeight, w.panel.width, w.panel.height};
         SDL_RenderCopy(w.renderer, w.panel.texture, nullptr, &at);
     }
+}
+
+// Copies count pixels (0xAARRGGBB words) to row y of surface from column x
+// on, converted to the surface's format and clipped to it.
+void PutRow(SDL_Surface* surface, int x, int y, const uint32_t* pixels, int count) {
+    if (y < 0 || y >= surface->h || x >= surface->w) return;
+    count = std::min(count, surface->w - x);
+    if (count <= 0) return;
+    auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) +
+               size_t(x) * surface->format->BytesPerPixel;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        std::memcpy(to, pixels, size_t(count) * 4);
+    else
+        SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_ARGB8888, pixels, count * 4, surface->format->format, to,
+                          surface->pitch);
+}
+
+// Without an accelerated renderer the picture is scaled here, a row at a
+// time, straight into the window surface: each scaled row is made once and
+// copied scale times, far cheaper than a general stretch.
+void PresentOnSurface(WindowState& w, const Picture* picture, int scale, int windowWidth) {
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface) return;
+    DrawMenu(w, windowWidth);
+    const int scaledHeight = picture ? picture->height * scale : 0;
+    const SDL_Rect below{0, kMenuBarHeight + scaledHeight, surface->w, std::max(0, surface->h - kMenuBarHeight - scaledHeight)};
+    SDL_FillRect(surface, &below, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (picture) {
+        // Each row: the picture's pixels scale times over, then black.
+        w.row.assign(size_t(std::max(picture->width * scale, surface->w)), 0xFF000000u);
+        for (int y = 0; y < picture->height; ++y) {
+            const uint32_t* from = &picture->pixels[size_t(y) * size_t(picture->width)];
+            for (int x = 0; x < picture->width; ++x)
+                std::fill_n(w.row.begin() + ptrdiff_t(x) * scale, scale, from[x]);
+            const int top = kMenuBarHeight + y * scale;
+            if (top >= surface->h) break;
+            for (int k = 0; k < scale; ++k) PutRow(surface, 0, top + k, w.row.data(), int(w.row.size()));
+        }
+    }
+    for (int y = 0; y < w.stripPicture.height; ++y)
+        PutRow(surface, 0, y, &w.stripPicture.pixels[size_t(y) * size_t(w.stripPicture.width)], w.stripPicture.width);
+    if (menu::IsOpen())
+        for (int y = 0; y < w.panelPicture.height; ++y)
+            PutRow(surface, 0, kMenuBarHeight + y, &w.panelPicture.pixels[size_t(y) * size_t(w.panelPicture.width)],
+                   w.panelPicture.width);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(w.window);
 }
 
 }  // namespace
@@ -122,7 +178,13 @@ int Init(const WindowSettings& settings) {
         state->renderer = SDL_CreateRenderer(state->window, -1, 0);
         if (!state->renderer) state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!state->renderer) {
+    SDL_RendererInfo info{};
+    if (state->renderer && SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_DestroyRenderer(state->renderer);
+        state->renderer = nullptr;
+        if (SDL_GetWindowSurface(state->window)) state->surfaceOnly = true;
+    }
+    if (!state->renderer && !state->surfaceOnly) {
         std::fprintf(stderr, "The window could not be opened (%s)\n", SDL_GetError());
         if (state->window) SDL_DestroyWindow(state->window);
         delete state;
@@ -148,7 +210,7 @@ void End() {
     gWindow->frame.Destroy();
     gWindow->strip.Destroy();
     gWindow->panel.Destroy();
-    SDL_DestroyRenderer(gWindow->renderer);
+    if (gWindow->renderer) SDL_DestroyRenderer(gWindow->renderer);
     SDL_DestroyWindow(gWindow->window);
     delete gWindow;
     gWindow = nullptr;
@@ -217,17 +279,27 @@ void ClientSize(int& width, int& height) {
 void PresentScaled(int handle, int scale) {
     if (!gWindow) return;
     WindowState& w = *gWindow;
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (const Picture* picture = FindPicture(handle)) {
-        w.frame.Upload(w.renderer, *picture);
-        if (w.frame.texture) {
-            const SDL_Rect at{0, kMenuBarHeight, picture->width * scale, picture->height * scale};
-            SDL_RenderCopy(w.renderer, w.frame.texture, nullptr, &at);
-        }
-    }
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(w.window, &windowWidth, &windowHeight);
+    const Picture* picture = FindPicture(handle);
+    if (w.surfaceOnly) {
+        PresentOnSurface(w, picture, scale, windowWidth);
+        w.pacer.Wait();
+        return;
+    }
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    if (picture) w.frame.Upload(w.renderer, *picture);
+    if (picture && w.frame.texture) {
+        // The picture, and black around it (right of it and below it).
+        const SDL_Rect at{0, kMenuBarHeight, picture->width * scale, picture->height * scale};
+        SDL_RenderCopy(w.renderer, w.frame.texture, nullptr, &at);
+        const SDL_Rect right{at.w, kMenuBarHeight, std::max(0, windowWidth - at.w), at.h};
+        const SDL_Rect below{0, kMenuBarHeight + at.h, windowWidth, std::max(0, windowHeight - kMenuBarHeight - at.h)};
+        SDL_RenderFillRect(w.renderer, &right);
+        SDL_RenderFillRect(w.renderer, &below);
+    } else {
+        SDL_RenderClear(w.renderer);
+    }
     DrawMenu(w, windowWidth);
     SDL_RenderPresent(w.renderer);
     w.pacer.Wait();

@@ -15,6 +15,7 @@
 
 constinit HostSlotTable gHostSlots;
 HostSharedRecord gHostShared{};
+SongSlot::SongSlot() = default;
 SongSlot gSongSlots[kSongSlotCount];
 int gSoundPlayer = -1;
 int gAudioTimer = 0;

@@ -241,11 +241,11 @@ TEST_F(DrawGameTest, DyingHidesTheWeaponAndBlinksOn) {
     // 29 mod 4 is 1: hidden.
     EXPECT_EQ(Pixel(116, 163), CellColour(SHEET_MAP_CHIP, 32));
     EXPECT_EQ(Pixel(234, 102), CellColour(SHEET_MAP_CHIP, 32));
-    EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "death"));
     Draw();
     Draw();
     // 27 mod 4 is 3: shown, from the death cell.
     EXPECT_TRUE(CellAt(CellColour(SHEET_HERO, 7), 100, 146, 32, 32));
+    EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "death"));
 }
 
 TEST_F(DrawGameTest, AfterAHitThePlayerShowsTwoFramesAndHidesTwoForSixtyFrames) {
@@ -380,7 +380,9 @@ TEST_F(DrawGameTest, OpeningAndTitlePictures) {
             EXPECT_EQ(Pixel(65, 65), kBlack) << c.step;
         }
         EXPECT_EQ(Texts(), std::vector<std::string>{"80,192 ffffff 寝てしまった・・"}) << c.step;
-        if (c.step == 2) EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "opening_step2"));
+        if (c.step == 2) {
+            EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "opening_step2"));
+        }
     }
     game().sceneStep = 9;
     SetSceneText(game().textLine1, "");
@@ -408,7 +410,9 @@ TEST_F(DrawGameTest, EndingPicturesAndTwoTextLines) {
         game().sceneStep = step;
         Draw();
         EXPECT_TRUE(CellAt(CellColour(SHEET_ENDING1, step - 1), 64, 64, 128, 128)) << step;
-        if (step == 5) EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "ending_step5"));
+        if (step == 5) {
+            EXPECT_TRUE(MatchesGolden(*kit::FindPicture(screen_), "ending_step5"));
+        }
     }
     EXPECT_EQ(Texts(), (std::vector<std::string>{"80,192 ffffff 俺は・・", "80,208 ffffff こんなものが・・"}));
     game().sceneStep = 13;
@@ -459,6 +463,24 @@ TEST_F(DrawGameTest, AKeyOnTheLogoGoesToTheTitleDrawingTheLogoInvisible) {
     EXPECT_EQ(game().logoAlpha, 0);
     EXPECT_EQ(Pixel(128, 128), kBlack);
     EXPECT_EQ(kit::BlendAlpha(), kit::kBlendOff);
+}
+
+TEST_F(DrawGameTest, PicturesThatFailedToLoadDrawNothing) {
+    PlayScene();
+    GameRecord& g = game();
+    for (int* picture : {&g.picLogo, &g.picBack, &g.picBar, &g.picBoss, &g.picClear, &g.picEnding1, &g.picEnding2,
+                         &g.picHero, &g.picItems, &g.picMapChip, &g.picMonsters, &g.picOpening, &g.picTitle,
+                         &g.picFrame, &g.picTutorial}) {
+        *picture = -1;
+    }
+    for (int mode : {MODE_PLAY, MODE_DEATH, MODE_STAGE_CLEAR, MODE_TITLE, MODE_GAME_OVER, MODE_ENDING, MODE_LOGO}) {
+        g.mode = mode;
+        g.sceneStep = 3;
+        g.logoCounter = 100;
+        Draw();
+        for (int y = 0; y < SCREEN_SIZE; y += 5)
+            for (int x = 0; x < SCREEN_SIZE; x += 5) ASSERT_EQ(Pixel(x, y), kBlack) << "mode " << mode;
+    }
 }
 
 TEST_F(DrawGameTest, ANewGameDrawsNothing) {

@@ -174,6 +174,20 @@ TEST_F(PlayerTest, NoJumpStartsInTheAir) {
     EXPECT_FALSE(game().jumpLatch);
 }
 
+TEST_F(PlayerTest, WithNoFloorThePlayerFallsForEver) {
+    // Falling is not fatal: out of the map the player falls on at 6 pixels a
+    // step, and the camera follows.
+    PaintMap({});
+    Place(100, 100);
+    game().hp = 3;
+    for (int step = 0; step < 400; ++step) UpdatePlayer(game());
+    EXPECT_EQ(game().playerVy, 13);
+    EXPECT_GT(game().playerY, 64 * 16 + 1000);
+    EXPECT_EQ(game().cameraY, game().playerY - 160);
+    EXPECT_EQ(game().hp, 3);
+    EXPECT_FALSE(game().dead);
+}
+
 TEST_F(PlayerTest, APushUpStoppedAtY112TakesTheJumpAway) {
     // A floor with its top at y 112: standing on it would need y 96, above the
     // limit, so a landing body is put at 112, inside the floor.

@@ -1,5 +1,7 @@
 #include "tests/game_play/replay.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -19,7 +21,10 @@ void Replay::Hold(int from, int frames, const std::vector<int>& codes) {
     for (int f = from; f < from + frames; ++f) held_[f].insert(held_[f].end(), codes.begin(), codes.end());
 }
 
-void Replay::Keep(int frame) { kept_[frame]; }
+void Replay::Keep(int frame) {
+    if (frame <= frame_) ADD_FAILURE() << "frame " << frame << " has been drawn already";
+    kept_[frame];
+}
 
 void Replay::Note(const std::string& what) { log_.push_back(std::to_string(frame_) + " " + what); }
 
@@ -73,4 +78,11 @@ std::vector<std::string> Replay::LogOf(const std::string& kind) const {
 
 const kit::Picture& Replay::screen() const { return *kit::FindPicture(screen_); }
 
-const kit::Picture& Replay::Kept(int frame) const { return kept_.at(frame); }
+const kit::Picture& Replay::Kept(int frame) const {
+    auto it = kept_.find(frame);
+    if (it == kept_.end() || frame > frame_) {
+        ADD_FAILURE() << "frame " << frame << " was not kept";
+        return screen();
+    }
+    return it->second;
+}

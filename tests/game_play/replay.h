@@ -23,7 +23,7 @@ public:
     // Holds codes down from frame `from` for `frames` frames (frames count
     // from 1).
     void Hold(int from, int frames, const std::vector<int>& codes);
-    // Keeps the picture drawn at frame.
+    // Keeps the picture drawn at frame, one still to come.
     void Keep(int frame);
 
     // Runs the frames after the last one run, up to and including last.
@@ -40,7 +40,8 @@ public:
     // The entries of one kind ("mode", "play", ...); "play" also takes "stop".
     std::vector<std::string> LogOf(const std::string& kind) const;
 
-    // The last frame drawn, and the ones kept.
+    // The last frame drawn, and a kept one (a test failure, and the last
+    // frame, for a frame not kept).
     const kit::Picture& screen() const;
     const kit::Picture& Kept(int frame) const;
 

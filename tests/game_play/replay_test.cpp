@@ -19,6 +19,20 @@ namespace {
 class ReplayTest : public PlayFixture {
 protected:
     void SetUp() override { MakeTestPictures(game()); }
+    // Stage 0 on a small map: a floor with its top at y 384, walls at x 48
+    // and 480, and a goal block at column 28 in the player's row.
+    void PaintStageZero() {
+        PaintMap({}, 0);
+        for (int column = 0; column < kMapTiles; ++column) {
+            SetTile(column, 24, 1);
+            SetTile(column, 25, 1);
+        }
+        for (int row = 0; row < 24; ++row) {
+            SetTile(3, row, 1);
+            SetTile(30, row, 1);
+        }
+        SetTile(28, 23, 14);
+    }
     Replay replay_{game(), keys_};
 };
 
@@ -69,6 +83,14 @@ TEST_F(ReplayTest, AOneFrameKeyStartsANewGameWhoseLogicRunsEverySecondFrame) {
     EXPECT_EQ(game().tutorialCounter, 6);
 }
 
+TEST_F(ReplayTest, AKeyAsAnOpeningStepEndsStillStartsItsSongThenTheStageSongFollows) {
+    replay_.Hold(274, 1, {kit::DIK_Z});
+    replay_.RunTo(275);
+    EXPECT_EQ(replay_.LogOf("play"), (std::vector<std::string>{"274 stop", "274 play 0", "275 play 2"}));
+    EXPECT_EQ(game().mode, MODE_PLAY);
+    EXPECT_EQ(game().sceneStep, 0);
+}
+
 TEST_F(ReplayTest, AKeyHeldThroughTheScreensRunsOnIntoANewGame) {
     replay_.Hold(1, 3, {kit::DIK_RIGHT});
     replay_.RunTo(3);
@@ -92,19 +114,8 @@ TEST_F(ReplayTest, TheLastStageClearedRunsTheEndingIntoTheTitleAndTheLogo) {
     EXPECT_EQ(texts[3], "53 text 80,208 ffffff を見つけたぞ！");
 }
 
-// Stage 0 on a small map: a floor with its top at y 384, walls at x 48 and
-// 480, and a goal block at column 28 in the player's row.
 TEST_F(ReplayTest, ClearingStageZero) {
-    PaintMap({}, 0);
-    for (int column = 0; column < kMapTiles; ++column) {
-        SetTile(column, 24, 1);
-        SetTile(column, 25, 1);
-    }
-    for (int row = 0; row < 24; ++row) {
-        SetTile(3, row, 1);
-        SetTile(30, row, 1);
-    }
-    SetTile(28, 23, 14);
+    PaintStageZero();
     game().mode = MODE_NEW_GAME;
     // Logic step t runs on frame 1 + 2t. The enemy walks right from 350 to
     // the goal block (turning at 432 in step 42) and back; in step 141 it is
@@ -116,7 +127,7 @@ TEST_F(ReplayTest, ClearingStageZero) {
     EXPECT_EQ(game().enemyState[0], ENEMY_DEFEATED);
     EXPECT_EQ(game().itemState[ITEM_SPECIAL], ITEM_SHOWN);
     EXPECT_EQ(game().itemX[ITEM_SPECIAL], 228);
-    replay_.RunTo(1000);
+    replay_.RunTo(800);
 
     const std::vector<std::string> modes = replay_.LogOf("mode");
     ASSERT_EQ(modes.size(), 3u);
@@ -143,6 +154,39 @@ TEST_F(ReplayTest, ClearingStageZero) {
     EXPECT_EQ(game().hp, 14);
     EXPECT_EQ(game().stage, 1);
     EXPECT_FALSE(game().specialItemHeld);
+}
+
+TEST_F(ReplayTest, TheLastHitPointLostToAnEnemyEndsInDeathAndGameOver) {
+    PaintStageZero();
+    game().mode = MODE_NEW_GAME;
+    replay_.RunTo(1);
+    game().hp = 1;
+    // Standing still, the player is reached by the enemy on its way back
+    // from the goal block.
+    while (game().mode == MODE_PLAY && replay_.frame() < 400) replay_.RunTo(replay_.frame() + 1);
+    const int death = replay_.frame();
+    ASSERT_EQ(game().mode, MODE_DEATH);
+    EXPECT_TRUE(game().dead);
+    EXPECT_EQ(game().hp, 0);
+
+    // While dying the player is drawn from the death cells and still blinks
+    // after the hit: 40 frames on, the invulnerability is at 19 (shown) and
+    // the third dying cell is up.
+    replay_.Keep(death + 40);
+    replay_.RunTo(death + 800);
+    const int x = game().playerX - game().cameraX - 8, y = game().playerY - game().cameraY - 16;
+    EXPECT_EQ(replay_.Kept(death + 40).at(x + 16, y + 16), CellColour(SHEET_HERO, 9));
+
+    auto since = [&](const std::string& kind) {
+        std::vector<std::string> out;
+        for (const std::string& entry : replay_.LogOf(kind))
+            if (std::stoi(entry) >= death) out.push_back(entry);
+        return out;
+    };
+    const auto at = [&](int frame, const std::string& what) { return std::to_string(death + frame) + " " + what; };
+    EXPECT_EQ(since("mode"), (std::vector<std::string>{at(0, "mode 3"), at(271, "mode 6"), at(773, "mode 5")}));
+    EXPECT_EQ(since("play"), (std::vector<std::string>{at(22, "stop"), at(271, "play 5")}));
+    EXPECT_EQ(since("sound"), (std::vector<std::string>{at(0, "sound 6"), at(22, "sound 0")}));
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST_F(WindowTest, ClientSizeLeavesRoomForTheMenuBar) {
     kit::ClientSize(w, h);
     EXPECT_EQ(w, 512);
     EXPECT_EQ(h, 512);
-    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_Window* window = nullptr;  // the kit's one window, whatever its id
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, 512);

@@ -1,4 +1,5 @@
 // The start-up's plug-in loads with the real host and real libraries.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,13 @@
 #include "music/host_slots.h"
 
 namespace {
+
+#ifdef QUORBEL_SANITIZED
+// The plug-in's drawing library (pixman, under cairo) allocates tables when
+// it is loaded and keeps them as long as it is mapped; unloaded with the
+// plug-in, they would read as leaks. Kept mapped for the whole run.
+[[maybe_unused]] const bool kDrawingLibraryPinned = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NODELETE) != nullptr;
+#endif
 
 class ChannelPluginsTest : public ::testing::Test {
 protected:

@@ -76,13 +76,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Starts pelko in root with env; after runFor sends SIGTERM (unless it
+    // Starts pelko in folder (root unless given) with env; after runFor sends SIGTERM (unless it
     // ended by itself), and waits at most 20 s more for it to end.
-    Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env) {
-        const fs::path log = root / "output.txt";
+    Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env, fs::path folder = {}) {
+        if (folder.empty()) folder = root;
+        const fs::path log = folder / "output.txt";
         const pid_t child = fork();
         if (child == 0) {
-            if (chdir(root.c_str()) != 0) _exit(120);
+            if (chdir(folder.c_str()) != 0) _exit(120);
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
@@ -91,6 +92,16 @@ protected:
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("SDL_AUDIODRIVER");
             for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+#ifdef QUORBEL_SANITIZED
+            // The plug-in's drawing library (pixman, under cairo) allocates
+            // tables when it is loaded and keeps them while it is mapped;
+            // unloaded with the plug-in they would read as leaks. Loaded
+            // ahead of everything, it stays mapped to the end.
+            setenv("LD_PRELOAD", "libpixman-1.so.0", 1);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
             execl(PELKO_PATH, "pelko", static_cast<char*>(nullptr));
             _exit(121);
         }
@@ -144,6 +155,21 @@ TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
     std::string expected;
     for (int c = 0; c < 8; ++c) expected += "Failed trying to load VST from './data/Quorbel.so', error 2\n";
     EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+}
+
+TEST_F(PelkoSmokeTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::thread first([&] { run(std::chrono::seconds(4), env); });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const fs::path secondRoot = root / "second";
+    fs::create_directories(secondRoot);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome second = run(std::chrono::seconds(10), env, secondRoot);
+    first.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it ended by itself";
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
+    EXPECT_NE(WEXITSTATUS(second.status), 0);
+    EXPECT_NE(second.output.find("pelko is already running"), std::string::npos) << second.output;
 }
 
 TEST_F(PelkoSmokeTest, WithoutADisplayItSaysSoAndEndsAtOnce) {
