@@ -245,7 +245,8 @@ TEST(GameData, SongsAreCrLfTextAndTheirSampleListsNamePlayableSounds) {
 
 // Runs a generator into a temporary file and compares its bytes with the build's.
 void ExpectSameBytesAgain(const std::string& command, const fs::path& built) {
-    const fs::path again = fs::temp_directory_path() / ("again-" + built.filename().string());
+    // The test program runs in a fresh temporary home of its own.
+    const fs::path again = fs::path(std::getenv("HOME")) / ("again-" + built.filename().string());
     ASSERT_EQ(std::system((command + " '" + again.string() + "'").c_str()), 0) << command;
     EXPECT_EQ(ReadFile(again), ReadFile(built)) << built;
     fs::remove(again);

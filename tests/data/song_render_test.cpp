@@ -4,6 +4,8 @@
 // mixes are left in the build folder for a person to listen to.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,19 @@ const SongCase kSongs[] = {
     {"BGM07_ending.tlx", 46, 0},
 };
 
+void PrintTo(const SongCase& song, std::ostream* os) { *os << song.file; }
+
+// Each render loads and unloads the plug-in eight times. Held open here for
+// the whole program, as the game holds it, the plug-in and the libraries it
+// brings stay mapped, so what they keep for their lifetime is not mistaken
+// for a leak when a render lets them go.
+class PluginResident : public ::testing::Environment {
+public:
+    void SetUp() override { handle_ = dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_NODELETE); }
+    void* handle_ = nullptr;
+};
+const auto* const kPluginResident = ::testing::AddGlobalTestEnvironment(new PluginResident);
+
 int PeakBetween(const WavContents& wav, double from, double to) {
     const size_t first = static_cast<size_t>(from * kRate) * wav.channels;
     const size_t last = std::min(wav.samples.size(), static_cast<size_t>(to * kRate) * wav.channels);
@@ -88,8 +103,9 @@ TEST_P(SongRender, EveryTrackThatPlaysIsHeardOnItsOwn) {
         tracks.insert(std::stoi((*it)[1]));
     ASSERT_FALSE(tracks.empty());
 
-    // A copy of the song beside its sample files, with every other track muted.
-    const fs::path dir = fs::temp_directory_path() / ("solo-" + fs::path(song.file).stem().string());
+    // A copy of the song beside its sample files, with every other track muted,
+    // in the fresh temporary home the test program runs in.
+    const fs::path dir = fs::path(std::getenv("HOME")) / ("solo-" + fs::path(song.file).stem().string());
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(GAME_DATA_DIR)) {
         const std::string ext = entry.path().extension().string();
