@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PngSpec {
+struct PngLayout {
     int colorType;
     int bitDepth;
     std::vector<png_byte> row;  // one row, two pixels
@@ -24,21 +24,21 @@ struct PngSpec {
 };
 
 // Writes a 2 x 1 PNG file.
-void WritePng(const std::string& path, const PngSpec& spec) {
+void WritePng(const std::string& path, const PngLayout& layout) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, 2, 1, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, 2, 1, layout.bitDepth, layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, const_cast<png_color*>(spec.palette.data()), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, const_cast<png_byte*>(spec.transparency.data()), int(spec.transparency.size()),
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, const_cast<png_color*>(layout.palette.data()), int(layout.palette.size()));
+    if (!layout.transparency.empty())
+        png_set_tRNS(png, info, const_cast<png_byte*>(layout.transparency.data()), int(layout.transparency.size()),
                      nullptr);
     png_write_info(png, info);
-    png_write_row(png, const_cast<png_byte*>(spec.row.data()));
+    png_write_row(png, const_cast<png_byte*>(layout.row.data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -60,7 +60,7 @@ protected:
 TEST_F(PngPictureTest, EveryColourTypeLoadsAsEightBitArgb) {
     const struct {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         uint32_t first, second;
     } cases[] = {
         {"RGBA 8", {PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40, 250, 240, 230, 255}}, 0x280A141Eu, 0xFFFAF0E6u},
@@ -80,7 +80,7 @@ TEST_F(PngPictureTest, EveryColourTypeLoadsAsEightBitArgb) {
     };
     for (const auto& c : cases) {
         const std::string path = (folder / "picture.png").string();
-        WritePng(path, c.spec);
+        WritePng(path, c.layout);
         kit::Picture picture;
         ASSERT_TRUE(kit::ReadPng(path, picture)) << c.name;
         ASSERT_EQ(picture.width, 2) << c.name;
