@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         kit::WindowSettings settings;
         settings.title = "ペルコの冒険";
         settings.clientWidth = 256;
