@@ -46,7 +46,7 @@ void AddTone(std::vector<double>& out, std::istringstream& words) {
     double f0, f1, start, dur, amp, attack = kDefaultAttack;
     if (!(words >> wave >> f0 >> f1 >> start >> dur >> amp)) throw std::runtime_error("tone WAVE F0 F1 START DUR AMP [ATTACK]");
     words >> attack;
-    Wave(wave, 0);
+    Wave(wave, 0);  // an unknown wave name fails here, before any sample
     const size_t first = static_cast<size_t>(start * kWavRate);
     const size_t count = static_cast<size_t>(dur * kWavRate);
     double phase = 0;
