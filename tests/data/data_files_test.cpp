@@ -212,8 +212,12 @@ TEST(GameData, SongsAreCrLfTextAndTheirSampleListsNamePlayableSounds) {
         const auto bytes = ReadFile(kData / song);
         ASSERT_FALSE(bytes.empty());
         for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a bare LF at byte " << i;
-            if (bytes[i] == '\r') ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a bare CR at byte " << i;
+            if (bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a bare LF at byte " << i;
+            }
+            if (bytes[i] == '\r') {
+                ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a bare CR at byte " << i;
+            }
             ASSERT_NE(bytes[i], 0xFF) << "a byte that ends the song at " << i;
         }
         std::istringstream lines(std::string(bytes.begin(), bytes.end()));

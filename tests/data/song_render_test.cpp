@@ -90,8 +90,9 @@ TEST_P(SongRender, TheMixNeverClipsAndAJingleEndsBeforeItsScene) {
     ASSERT_TRUE(wav.ok);
     EXPECT_GT(PeakBetween(wav, 0, seconds), kAudible);
     EXPECT_LT(PeakBetween(wav, 0, seconds), kClip);
-    if (song.silentFrom > 0 && seconds == song.renderSeconds)
+    if (song.silentFrom > 0 && seconds == song.renderSeconds) {
         EXPECT_LT(PeakBetween(wav, song.silentFrom, seconds), kSilence) << "still sounding when its scene moves on";
+    }
 }
 
 TEST_P(SongRender, EveryTrackThatPlaysIsHeardOnItsOwn) {
@@ -119,7 +120,9 @@ TEST_P(SongRender, EveryTrackThatPlaysIsHeardOnItsOwn) {
         const fs::path out = dir / "solo.wav";
         ASSERT_EQ(RenderSongOffline(solo.string(), QUORBEL_SO_PATH, out.string(), seconds), "");
         const WavContents wav = ReadWavFile(out.string());
-        if (seconds == std::min(song.renderSeconds, kSoloSeconds)) EXPECT_GT(PeakBetween(wav, 0, seconds), kAudible);
+        if (seconds == std::min(song.renderSeconds, kSoloSeconds)) {
+            EXPECT_GT(PeakBetween(wav, 0, seconds), kAudible);
+        }
         EXPECT_LT(PeakBetween(wav, 0, seconds), kClip);
     }
     fs::remove_all(dir);

@@ -158,7 +158,9 @@ TEST_P(StageMapRules, TheStageIsClosedAndHasNoVoidInside) {
     for (const Body& b : kStarts[GetParam()].enemies)
         EXPECT_TRUE(region.count({b.x / 16, b.y / 16})) << "enemy at " << b.x << "," << b.y << " is outside";
     for (auto [c, r] : region)
-        if (IsFloor(m.Tile(c, r + 1))) EXPECT_GE(16 * r, kClampY) << "floor above the 112 line at " << c;
+        if (IsFloor(m.Tile(c, r + 1))) {
+            EXPECT_GE(16 * r, kClampY) << "floor above the 112 line at " << c;
+        }
 }
 
 TEST_P(StageMapRules, EveryBodyStartsInTheAirAndLandsOnAFloorInPlay) {
