@@ -7,7 +7,9 @@
 // steps with side effects (restarting a counter, clearing filter memory or a
 // delay line) are skipped when the setting they would make is already there.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "synth/engine_tables.h"
@@ -90,6 +92,18 @@ void placeDelayTime(CDelay& d, double t) {
     d.placeTime(t);
 }
 
+// value, not NaN, clamped into 0..1 by its bits rather than by comparisons,
+// which take subnormals for zero while rendering (denormals are zero there)
+// and would let a negative one through. Zero, subnormals and every negative
+// value give +0, whatever the floating-point mode.
+float unitValue(float value) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const bool negative = (bits & 0x80000000u) != 0;
+    const bool zeroOrSubnormal = (bits & 0x7f800000u) == 0;
+    if (negative || zeroOrSubnormal) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
 int effectType(float x) {
     const int t = static_cast<int>(x * 3.0f);
     return t == 0 ? 0 : t == 1 ? 1 : 2;
@@ -127,7 +141,7 @@ void QuorbelVST::applyParameter(int index, float value) {
         return;
     }
     if (index < 0 || index >= kParamCount || std::isnan(value)) return;
-    const float x = std::clamp(value, 0.0f, 1.0f);
+    const float x = unitValue(value);
     if (index <= 54) {
         applyVoiceParameter(index, x, kParamMax[index]);
         return;

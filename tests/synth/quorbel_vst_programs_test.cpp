@@ -1,6 +1,8 @@
 // Program selection, names, chunks and the bank commands of an instance, with
 // the windows replaced by a recording UI service.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -153,6 +155,38 @@ TEST_F(Chunks, StrangeValuesAreAppliedSafelyAndStoredAsSent) {
     synth->processEvents(midi.events());
     synth->processReplacing(nullptr, out.data(), 256);
     for (float s : out.left) EXPECT_TRUE(std::isfinite(s));
+}
+
+TEST_F(Chunks, SubnormalValuesApplyAlikeInsideAndOutsideRendering) {
+    // Rendering runs with denormals taken as zero; a program change inside it
+    // must clamp as a call from the host does.
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float small = -std::numeric_limits<float>::min() / 4.0f;
+    Bytes preset(416, 0);
+    std::memcpy(preset.data(), "Tiny", 5);
+    for (int i = 0; i < kNumParams; ++i) {
+        const float v = i % 3 == 0 ? -tiny : i % 3 == 1 ? small : tiny;
+        std::memcpy(preset.data() + 28 + 4 * i, &v, 4);
+    }
+    synth->setProgram(9);
+    ASSERT_EQ(synth->setChunk(preset.data(), 416, true), 1);
+    const std::vector<float> outside = live();
+
+    synth->setProgram(0);
+    MidiBlock change;
+    change.add(5, 0xC0, 9, 0);
+    StereoBuffer out(16);
+    synth->processEvents(change.events());
+    synth->processReplacing(nullptr, out.data(), 16);
+    const std::vector<float> inside = live();
+    for (int i = 0; i < kNumParams; ++i) {
+        EXPECT_FALSE(std::signbit(inside[i])) << "parameter " << i << " reads " << inside[i];
+        EXPECT_GE(inside[i], 0.0f) << "parameter " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(inside[i]), std::bit_cast<uint32_t>(outside[i])) << "parameter " << i;
+    }
+    void* data = nullptr;
+    synth->getChunk(&data, true);
+    for (float v : gProgramBank.programs[9].param) EXPECT_FALSE(std::signbit(v)) << "saved " << v;
 }
 
 using Commands = Synth;
