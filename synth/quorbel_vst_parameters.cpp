@@ -215,12 +215,17 @@ void QuorbelVST::applyParameter(int index, float value) {
         for (CDelay& d : delay) d.enabled = delayType != 0;
         break;
     case 75: {
-        // Both units of a stereo delay hold the time T itself; the spread
-        // alone sets them apart, so the time reads back as it was set.
         const double t = x * 999.0;
         if (delayType == 1) placeDelayTime(delay[0], t);
-        if (delayType == 2)
-            for (int u = 0; u < 2; ++u) placeDelay(delay[u], t, unitSpread(u, delaySpread, 999.0f));
+        if (delayType == 2) {
+            // A spread leaning to unit 0 lengthens its time itself by the
+            // excess as well, on top of ten times that in the placement:
+            // T + 11 (0.5 - s) ms in all. Unit 1 holds T.
+            const float lean = 0.5f - delaySpread;
+            const double t0 = lean > 0.0f ? static_cast<double>(lean / 999.0f + x) * 999.0 : t;
+            placeDelay(delay[0], t0, unitSpread(0, delaySpread, 999.0f));
+            placeDelay(delay[1], t, unitSpread(1, delaySpread, 999.0f));
+        }
         break;
     }
     case 76:
@@ -506,7 +511,7 @@ float QuorbelVST::readParameter(int index) {
     case 72: return f(chorus[0].level);
     case 73: return chorusSpread;
     case 74: return static_cast<float>(delayType) * 0.5f;
-    case 75: return f(delay[0].time / 999.0);
+    case 75: return f((delayType == 2 ? delay[1].time : delay[0].time) / 999.0);  // the time as set
     case 76: return f(delay[0].feedback);
     case 77: {
         // A switched-off tone reads 0, the value that switches it off.

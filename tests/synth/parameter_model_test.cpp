@@ -253,7 +253,9 @@ TEST(ParameterModel, ResetVoicesCommand) {
 }
 
 // A program of random settings, the effects on, applied in index order as
-// a program is; then a note on every voice.
+// a program is; then a note on every voice. It is applied twice, as a program
+// selected after itself: a stereo delay's time is placed with the spread in
+// force, which the first pass sets only after the time.
 void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -266,7 +268,8 @@ void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     program[75] = 0.02f;
     program[78] = 0.7f;
     for (int i : {16, 27, 38, 49}) program[i] = 0.1f;  // loud operators
-    for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
     for (int k = 0; k < 8; ++k) p.voices[k].noteOn(48 + 5 * k, 100);
 }
 

@@ -95,6 +95,10 @@ TEST(ParameterDisplays, ValueTexts) {
     p.set(74, 0.5f);
     p.set(75, 0.5f);
     EXPECT_EQ(display(75), field("0.500000"));
+    p.set(74, 1.0f);
+    p.set(79, 0.25f);
+    p.set(75, 0.75f);  // unit 0 holds 0.25 ms more, to lengthen its echo
+    EXPECT_EQ(display(75), field("0.750000"));
     p.set(kCmdResetVoices, 1.0f);
     EXPECT_EQ(display(0), field("4"));
 
