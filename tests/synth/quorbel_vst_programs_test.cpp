@@ -1,10 +1,12 @@
 // Program selection, names, chunks and the bank commands of an instance, with
 // the windows replaced by a recording UI service.
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "synth/quorbel_vst.h"
 #include "synth/rename_window.h"
@@ -345,6 +347,38 @@ TEST_F(Instances, EachConstructionReadsTheFileOverTheSharedBank) {
     synth->setProgramName(name);
     QuorbelVST later(HostRecorder::callback);
     EXPECT_EQ(programName(gProgramBank.programs[0]), "Analog Bass #2+FBsynth");
+}
+
+using PluginThreads = Synth;
+
+TEST_F(PluginThreads, HostSetsProgramsAndChunksWhileAudioRenders) {
+    synth->setParameter(68, 1.0f);
+    synth->setParameter(74, 1.0f);
+    const Bytes preset = chunk(true);
+    const Bytes bank = chunk(false);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int k = 0; k < 40; ++k) {
+            synth->setProgram(k * 7 % kNumPrograms);
+            Bytes copy = k % 2 ? preset : bank;
+            synth->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), k % 2 != 0);
+            chunk(k % 3 == 0);
+            char name[32];
+            synth->getProgramName(name);
+            synth->getParameterDisplay(k % kNumParams, name);
+            synth->setParameter(k % 55, 0.5f);
+        }
+        done = true;
+    });
+    MidiBlock midi;
+    midi.add(0, 0x90, 60, 100).add(20, 0xC0, 4, 0).add(40, 0xB0, 1, 64).add(60, 0x80, 60, 0);
+    StereoBuffer out(64);
+    while (!done) {
+        synth->processEvents(midi.events());
+        synth->processReplacing(nullptr, out.data(), 64);
+        for (float s : out.left) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+    }
+    host.join();
 }
 
 }  // namespace
