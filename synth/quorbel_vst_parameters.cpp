@@ -104,6 +104,15 @@ float unitValue(float value) {
     return value > 1.0f ? 1.0f : value;
 }
 
+// The delay time as set, in ms. A stereo spread leaning to unit 0 puts up to
+// 0.5 ms more than that into unit 0's time, and unit 1 then holds the time
+// itself. In mono the time is what the one unit that plays holds.
+double delayTimeAsSet(const CDelay (&units)[2], int type) {
+    const double excess = units[0].time - units[1].time;
+    const bool leaned = excess > 0.0 && excess <= 0.5 + 1e-3;
+    return type != 1 && leaned ? units[1].time : units[0].time;
+}
+
 int effectType(float x) {
     const int t = static_cast<int>(x * 3.0f);
     return t == 0 ? 0 : t == 1 ? 1 : 2;
@@ -511,7 +520,7 @@ float QuorbelVST::readParameter(int index) {
     case 72: return f(chorus[0].level);
     case 73: return chorusSpread;
     case 74: return static_cast<float>(delayType) * 0.5f;
-    case 75: return f((delayType == 2 ? delay[1].time : delay[0].time) / 999.0);  // the time as set
+    case 75: return f(delayTimeAsSet(delay, delayType) / 999.0);
     case 76: return f(delay[0].feedback);
     case 77: {
         // A switched-off tone reads 0, the value that switches it off.

@@ -207,6 +207,22 @@ TEST_F(ChainTest, StereoDelaySavedAndRestoredKeepsItsTimeAndEchoes) {
     EXPECT_EQ(p->getParameter(75), 0.5f);
 }
 
+TEST_F(ChainTest, DelayTimeReadsBackAsSetWhenTheTypeChanges) {
+    p->set(74, 1.0f);
+    p->set(79, 0.0f);
+    p->set(75, 0.5f);  // unit 0 holds 0.5 ms more
+    for (float type : {0.0f, 1.0f}) {
+        p->set(74, type);
+        EXPECT_EQ(p->getParameter(75), 0.5f) << type;
+    }
+    // Set in mono, the time stays what unit 0 holds after a switch to stereo.
+    p->set(74, 0.5f);
+    p->set(75, 0.3f);
+    p->set(74, 1.0f);
+    EXPECT_EQ(p->getParameter(75), 0.3f);
+    EXPECT_EQ(p->delay[0].writeDistance(), 13238);  // 299.7 ms and unit 0's spread of 0.5
+}
+
 TEST_F(ChainTest, MonoDelayRunsOneUnitTwicePerFrame) {
     struct Case {
         float time;
