@@ -177,6 +177,15 @@ int main(int argc, char** argv) {
             setParameter(w, i, hostile[(i + 8) % 8]);
         }
         process(w, 1024);
+        // The same values from a preset chunk, applied again by a program
+        // change while rendering.
+        Bytes preset = record(effects, 0);
+        for (int i = 0; i < kNumParams; ++i)
+            std::memcpy(preset.data() + offsetof(ProgramRecord, param) + 4 * i, &hostile[i % 8], 4);
+        setChunk(w, preset, true);
+        dispatch(w, effSetProgram, 0, 1);
+        events(w, {{0, 0, 0x90, 60, 100}, {0, 64, 0xC0, 0, 0}});
+        process(w, 256);
         write(callSeeds / "hostile-parameters", w);
     }
     {
