@@ -42,9 +42,10 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 echo "=== clang ubsan build"
 CC=clang CXX=clang++ cmake -S . -B build/clang-ubsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSANITIZE=undefined,float-cast-overflow -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/clang-ubsan -j "$jobs" --target Quorbel test_vst2 test_synth test_synth_realtime
+cmake --build build/clang-ubsan -j "$jobs" --target Quorbel test_vst2 test_synth test_synth_realtime \
+  test_editor test_gui test_editor_x11
 echo "=== clang ubsan plug-in tests"
-for suite in test_vst2 test_synth test_synth_realtime; do
+for suite in test_vst2 test_synth test_synth_realtime test_editor test_gui test_editor_x11; do
   seq 0 3 | UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 xargs -P 4 -I{} \
     env GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX={} "build/clang-ubsan/tests/$suite" --gtest_brief=1
 done
