@@ -47,10 +47,12 @@ CC=clang CXX=clang++ cmake -S . -B build/clang-ubsan -G Ninja -DCMAKE_BUILD_TYPE
 cmake --build build/clang-ubsan -j "$jobs" --target Quorbel test_vst2 test_synth test_synth_realtime \
   test_editor test_gui test_editor_x11
 echo "=== clang ubsan plug-in tests"
-for suite in test_vst2 test_synth test_synth_realtime test_editor test_gui test_editor_x11; do
+for suite in test_vst2 test_synth test_synth_realtime test_editor test_gui; do
   seq 0 3 | UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 xargs -P 4 -I{} \
     env GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX={} "build/clang-ubsan/tests/$suite" --gtest_brief=1
 done
+# The window tests in one process: they share the X server they start.
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build/clang-ubsan/tests/test_editor_x11 --gtest_brief=1
 
 echo "=== fuzz: bank reader and chunks, host-call sequences"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
