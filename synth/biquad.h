@@ -7,6 +7,8 @@
 // cleared memory.
 #pragma once
 
+#include <cmath>
+
 class CBiquad {
 public:
     // Types, as setType(v) maps v * 8.
@@ -46,6 +48,7 @@ public:
 
 private:
     double processLadder(double x);
+    static double clip(double v) { return (std::fabs(v + 0.95) - std::fabs(v - 0.95)) / 2.0; }
     void updateLadder();
     void normalise();
 
@@ -55,3 +58,26 @@ private:
     double shelfGainDb = 0.0;
     double shelfA = 1.0;
 };
+
+inline double CBiquad::processLadder(double x) {
+    double u = (x / 100.0 - lastOutput) * 0.25;
+    for (double& s : moogStage) {
+        const double t = clip((u - s) * moogK + u);
+        u = clip(s + t);
+        s = t;
+    }
+    lastOutput = u * moogGain;
+    return lastOutput * 100.0;
+}
+
+inline double CBiquad::process(double x) {
+    if (!enabled) return x;
+    if (moog) return processLadder(x);
+    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    lastOutput = y;
+    return y;
+}

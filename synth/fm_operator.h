@@ -8,7 +8,10 @@
 // the voice calls stepEnvelope and one output operation per sample.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "synth/engine_tables.h"
 
 // Envelope states.
 enum EgState : int {
@@ -41,15 +44,17 @@ public:
     void updateDetune();
 
     // One envelope tick; counter is this operator's egCounter.
-    void stepEnvelope(int counter);
+    void stepEnvelope(int counter) {
+        if ((counter & egCurrent.mask) == egCurrent.phase) advanceEnvelope();
+    }
 
     // Operator 1's sample, modulated by its own feedback. pm: the chip LFO's
     // pitch modulation in 1/64 semitone; am: its amplitude modulation in
     // attenuation units; carrier: whether the velocity factor applies.
-    double outputWithFeedback(int pm, int am, bool carrier);
+    inline double outputWithFeedback(int pm, int am, bool carrier);
     // The sample of operators 2 to 4, phase-modulated by modulation (phase
     // units); operator 4 is the noise source while noisePeriod is not 0.
-    double outputModulated(double modulation, int pm, int am, bool carrier);
+    inline double outputModulated(double modulation, int pm, int am, bool carrier);
 
     // Phase: 2^20 units are one waveform cycle; bits 20..31 are ignored.
     std::uint32_t phase = 0;
@@ -97,6 +102,94 @@ private:
     void advancePhase(int pm);
     double waveSample(std::uint32_t offset, int am, bool carrier);
     double noiseSample();
+    void advanceEnvelope();
     void enterState(int state);
     void setRate(int stage, int row, int increment);
+
+    static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
+
+    // The phase increment for the pitch index, detune and multiple it was
+    // last computed from.
+    int pitchIndex = -1;
+    int pitchDetune = 0;
+    int pitchMultiple = 0;
+    int pitchIncrement = 0;
+    // The amplitude for the attenuation index (envelope minus latched
+    // modulation) and factor it was last computed from, and whether the
+    // envelope alone gives 0 there.
+    int ampKey = kAmpIndexLow - 1;
+    double ampFactor = 0.0;
+    double ampValue = 0.0;
+    int envelopeKey = kAmpIndexLow - 1;
+    bool envelopeSilent = true;
 };
+
+// Per-sample operations, inline so that a voice's render loop keeps them in
+// one piece.
+
+inline void CFmOperator::advancePhase(int pm) {
+    // Keys above 122, wide bends, vibrato and detune run past the table's
+    // ends; the pitch holds at the first or last entry.
+    const int index = keycode * 64 + vibrato + bend + detune2Offset + pm + 6;
+    if (index != pitchIndex || detune != pitchDetune || multiple != pitchMultiple) {
+        pitchIndex = index;
+        pitchDetune = detune;
+        pitchMultiple = multiple;
+        pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+    }
+    phase += static_cast<std::uint32_t>(pitchIncrement);
+}
+
+inline double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier) {
+    const double w = gWaveTable[waveform & 3][((offset + phase) >> 10) & (kWaveLength - 1)];
+    // A crossing latches am; when am is the latched value already, the
+    // latch cannot change.
+    if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
+    prevWave = w;
+    const int envelope = tlLevel - attenuation;
+    const int key = envelope - amLatch;
+    const double factor = carrier ? velocityFactor : 1.0;
+    if (key != ampKey || factor != ampFactor) {
+        ampKey = key;
+        ampFactor = factor;
+        ampValue = gExpTable[ampIndex(key)] * factor;
+    }
+    amplitude = ampValue;
+    const double result = amplitude * w;
+    // The operator dies with its envelope, whatever the modulation does.
+    if (keyState == 2) {
+        if (envelope != envelopeKey) {
+            envelopeKey = envelope;
+            envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+        }
+        if (envelopeSilent) keyState = 0;
+    }
+    return result;
+}
+
+inline double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
+    if (keyState == 0) return 0.0;
+    advancePhase(pm);
+    const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
+    feedbackValue = static_cast<double>(static_cast<int>(result + prevOutput) >> feedbackShift);
+    prevOutput = result;
+    return result;
+}
+
+inline double CFmOperator::noiseSample() {
+    noiseCounter -= noiseStep;
+    if (noiseCounter <= 0) {
+        noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
+        noiseCounter += noisePeriod;
+    }
+    amplitude = gNoiseAmpTable[ampIndex(tlLevel - attenuation)];
+    if (keyState == 2 && amplitude <= 0.0) keyState = 0;
+    return noiseSign * amplitude * 4096.0 * 3.6;
+}
+
+inline double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
+    if (keyState == 0) return 0.0;
+    advancePhase(pm);
+    if (noisePeriod != 0) return noiseSample();
+    return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+}

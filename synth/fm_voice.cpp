@@ -1,6 +1,8 @@
 #include "synth/fm_voice.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "synth/fm_algorithm.h"
 
@@ -73,27 +75,45 @@ void CFmVoice::noteOff() {
 }
 
 double CFmVoice::render() {
-    if (age < INT_MAX) ++age;
-    if (active == 0) return 0.0;
+    double out;
+    renderRun(&out, 1);
+    return out;
+}
 
-    const int vibrato = static_cast<int>(vibLfo.step());
-    for (CFmOperator& op : ops) op.vibrato = vibrato;
-
-    for (CFmOperator& op : ops) {
-        if (--op.egDivider == 0) {
-            ++op.egCounter;
-            op.egDivider = 2;
-            op.stepEnvelope(static_cast<int>(op.egCounter));
+void CFmVoice::renderRun(double* out, int frames) {
+    age = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{age} + frames));
+    constexpr int kChunk = 64;
+    int vibrato[kChunk];
+    for (int done = 0; done < frames; done += kChunk) {
+        const int n = std::min(kChunk, frames - done);
+        double* o = out + done;
+        if (active == 0) {
+            std::fill_n(o, frames - done, 0.0);
+            return;
+        }
+        const int vibratoCount = vibLfo.count;
+        vibLfo.run(vibrato, n);
+        for (int i = 0; i < n; ++i) {
+            for (CFmOperator& op : ops) op.vibrato = vibrato[i];
+            for (CFmOperator& op : ops) {
+                if (--op.egDivider == 0) {
+                    ++op.egCounter;
+                    op.egDivider = 2;
+                    op.stepEnvelope(static_cast<int>(op.egCounter));
+                }
+            }
+            if (ops[0].keyState == 0 && ops[1].keyState == 0 && ops[2].keyState == 0 && ops[3].keyState == 0) {
+                // Idle from here on: the vibrato stops counting with the
+                // sample that found the operators silent.
+                active = 0;
+                vibLfo.count = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{vibratoCount} + i + 1));
+                std::fill_n(o + i, frames - done - i, 0.0);
+                return;
+            }
+            chipLfo.advance();
+            const double sum = renderAlgorithm(params[0], ops, chipLfo.pmOut, chipLfo.amOut);
+            filterEnv.step();
+            o[i] = filterEnv.filter.process(sum / 65535.0);
         }
     }
-
-    if (ops[0].keyState == 0 && ops[1].keyState == 0 && ops[2].keyState == 0 && ops[3].keyState == 0) {
-        active = 0;
-        return 0.0;
-    }
-
-    chipLfo.advance();
-    const double sum = renderAlgorithm(params[0], ops, chipLfo.pmOut, chipLfo.amOut);
-    filterEnv.step();
-    return filterEnv.filter.process(sum / 65535.0);
 }

@@ -24,6 +24,8 @@ public:
     void noteOff();
     // One sample.
     double render();
+    // frames samples, as many calls of render would give them.
+    void renderRun(double* out, int frames);
 
     // Samples rendered since the last note-on, idle or not; voice stealing
     // takes the largest. Stops at INT_MAX.
