@@ -59,7 +59,7 @@ private:
     double shelfA = 1.0;
 };
 
-inline double CBiquad::processLadder(double x) {
+[[gnu::always_inline]] inline double CBiquad::processLadder(double x) {
     double u = (x / 100.0 - lastOutput) * 0.25;
     for (double& s : moogStage) {
         const double t = clip((u - s) * moogK + u);
@@ -70,7 +70,7 @@ inline double CBiquad::processLadder(double x) {
     return lastOutput * 100.0;
 }
 
-inline double CBiquad::process(double x) {
+[[gnu::always_inline]] inline double CBiquad::process(double x) {
     if (!enabled) return x;
     if (moog) return processLadder(x);
     const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;

@@ -70,7 +70,7 @@ private:
     float appliedExponent = std::numeric_limits<float>::quiet_NaN();
 };
 
-inline void CFltEnv::step() {
+[[gnu::always_inline]] inline void CFltEnv::step() {
     if (count < INT_MAX) ++count;
     const int n = count;
     // Every stage moves the level by direction * step: down for a positive

@@ -124,10 +124,10 @@ private:
     bool envelopeSilent = true;
 };
 
-// Per-sample operations, inline so that a voice's render loop keeps them in
-// one piece.
+// Per-sample operations, always inline so that a voice's render loop keeps
+// them in one piece.
 
-inline void CFmOperator::advancePhase(int pm) {
+[[gnu::always_inline]] inline void CFmOperator::advancePhase(int pm) {
     // Keys above 122, wide bends, vibrato and detune run past the table's
     // ends; the pitch holds at the first or last entry.
     const int index = keycode * 64 + vibrato + bend + detune2Offset + pm + 6;
@@ -140,7 +140,7 @@ inline void CFmOperator::advancePhase(int pm) {
     phase += static_cast<std::uint32_t>(pitchIncrement);
 }
 
-inline double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier) {
+[[gnu::always_inline]] inline double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier) {
     const double w = gWaveTable[waveform & 3][((offset + phase) >> 10) & (kWaveLength - 1)];
     // A crossing latches am; when am is the latched value already, the
     // latch cannot change.
@@ -167,7 +167,7 @@ inline double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier
     return result;
 }
 
-inline double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
+[[gnu::always_inline]] inline double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
     if (keyState == 0) return 0.0;
     advancePhase(pm);
     const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
@@ -176,7 +176,7 @@ inline double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
     return result;
 }
 
-inline double CFmOperator::noiseSample() {
+[[gnu::always_inline]] inline double CFmOperator::noiseSample() {
     noiseCounter -= noiseStep;
     if (noiseCounter <= 0) {
         noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
@@ -187,7 +187,7 @@ inline double CFmOperator::noiseSample() {
     return noiseSign * amplitude * 4096.0 * 3.6;
 }
 
-inline double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
+[[gnu::always_inline]] inline double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
     if (keyState == 0) return 0.0;
     advancePhase(pm);
     if (noisePeriod != 0) return noiseSample();

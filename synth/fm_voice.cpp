@@ -82,6 +82,21 @@ double CFmVoice::render() {
 
 void CFmVoice::renderRun(double* out, int frames) {
     age = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{age} + frames));
+    switch (params[0]) {
+    case 0: return renderFrames<0>(out, frames);
+    case 1: return renderFrames<1>(out, frames);
+    case 2: return renderFrames<2>(out, frames);
+    case 3: return renderFrames<3>(out, frames);
+    case 4: return renderFrames<4>(out, frames);
+    case 5: return renderFrames<5>(out, frames);
+    case 6: return renderFrames<6>(out, frames);
+    case 7: return renderFrames<7>(out, frames);
+    default: return renderFrames<kOtherAlgorithm>(out, frames);
+    }
+}
+
+template <int Algorithm>
+void CFmVoice::renderFrames(double* out, int frames) {
     constexpr int kChunk = 64;
     int vibrato[kChunk];
     for (int done = 0; done < frames; done += kChunk) {
@@ -111,7 +126,7 @@ void CFmVoice::renderRun(double* out, int frames) {
                 return;
             }
             chipLfo.advance();
-            const double sum = renderAlgorithm(params[0], ops, chipLfo.pmOut, chipLfo.amOut);
+            const double sum = renderAlgorithmAs<Algorithm>(ops, chipLfo.pmOut, chipLfo.amOut);
             filterEnv.step();
             o[i] = filterEnv.filter.process(sum / 65535.0);
         }

@@ -41,4 +41,8 @@ public:
     CChipLfo chipLfo;
     bool oscKeySync = true;  // note-on resets the operators' phases
     int bendRange = 2;       // 0..127
+
+private:
+    template <int Algorithm>
+    void renderFrames(double* out, int frames);
 };

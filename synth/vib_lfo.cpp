@@ -1,5 +1,6 @@
 #include "synth/vib_lfo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -51,8 +52,13 @@ float CVibLfo::step() {
 }
 
 void CVibLfo::run(int* vibrato, int frames) {
+    if (!on) {
+        count = count > INT_MAX - frames ? INT_MAX : count + frames;
+        std::fill_n(vibrato, frames, 0);
+        return;
+    }
     // Near the end of the count, where it stops, sample by sample.
-    if (!on || count > INT_MAX - frames) {
+    if (count > INT_MAX - frames) {
         for (int i = 0; i < frames; ++i) vibrato[i] = static_cast<int>(step());
         return;
     }
