@@ -28,4 +28,6 @@ private:
     static float square(int m, double period, double a);
     // The sine at sample n of a delay of d samples.
     float sine(int n, double d, double period) const;
+    // frames samples of the sine, truncated.
+    void runSine(int* vibrato, int frames, double delay, double period);
 };
