@@ -95,6 +95,17 @@ Performance chord(std::vector<int> keys, int velocity = 100, int hold = 12000, i
 
 const std::vector<int> kEightKeys = {48, 55, 60, 64, 67, 71, 74, 79};
 
+// Eight notes struck on one frame, their filter envelopes moving in step,
+// struck again while they sound, then released together.
+Performance struckTogether() {
+    Performance p;
+    for (int strike : {211, 9000})
+        for (int key : kEightKeys) p.steps.push_back(midi(strike, 0x90, key, 90));
+    for (int key : kEightKeys) p.steps.push_back(midi(15000, 0x80, key, 64));
+    p.frames = 21000;
+    return p;
+}
+
 Performance eightNotes(int blockSize = 441) { return chord(kEightKeys, 100, 12000, 8000, blockSize); }
 
 // Notes struck one after another, each held a while: with fewer voices than
@@ -358,6 +369,16 @@ std::vector<Scenario> scenarios() {
         chord({36, 48, 60, 72, 84, 40, 52, 64}, 127, 6000, 3000), 14342875100445700443ull);
     add("controllers while notes sound", {{74, 1.0f}, {68, 0.5f}}, controllers(), 14067177041488998875ull);
     add("host changes between blocks", {{74, 1.0f}, {68, 1.0f}}, hostChanges(), 2226964127869220133ull);
+
+    // Voices struck together whose filters move in step.
+    add("struck together, low-pass moving", {{58, 0.0f}, {94, 0.95f}, {90, 0.2f}}, struckTogether(),
+        17276683785502904701ull);
+    add("struck together, ladder moving", {{89, 0.25f}, {58, 0.3f}, {94, 0.2f}, {90, 0.7f}, {91, 0.7f}},
+        struckTogether(), 7734138448658837201ull);
+    add("struck together, band-pass moving", {{89, 0.5f}, {58, 0.5f}, {61, 0.6f}}, struckTogether(),
+        11351973470472494470ull);
+    add("struck together, peaking moving", {{89, 1.0f}, {58, 0.2f}, {93, 0.9f}, {94, 0.1f}}, struckTogether(),
+        15881643220506724293ull);
     return list;
 }
 
