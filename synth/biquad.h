@@ -22,6 +22,16 @@ public:
     static constexpr int kHighShelf = 7;
     static constexpr int kPeaking = 8;
 
+    // What updateCoefficients computes for the current type: the ladder's
+    // stage coefficient and gain, or a section's coefficients.
+    struct Coefficients {
+        double a0, a1, a2, b0, b1, b2;
+        double nb0, nb1, nb2, na1, na2;
+        double moogK, moogGain;
+    };
+    Coefficients coefficients() const { return {a0, a1, a2, b0, b1, b2, nb0, nb1, nb2, na1, na2, moogK, moogGain}; }
+    void setCoefficients(const Coefficients& c);
+
     // v is the normalised setting 0..1: type int(v * 8); below 0.125 is off.
     void setType(float v);
     void updateCoefficients();

@@ -16,9 +16,13 @@ double CChorus::process(double x) {
     const double f = std::floor(m);
     const double r = m - f;
     // Index arithmetic in 64 bits: the modulation is bounded by the line but
-    // the sum must not overflow on the way.
+    // the sum must not overflow on the way. Within a line's length either
+    // side a comparison wraps it.
     auto wrap = [this](int64_t i) {
-        int64_t w = i % length;
+        if (i >= 0 && i < length) return static_cast<int>(i);
+        if (i < 0 && i >= -length) return static_cast<int>(i + length);
+        if (i >= length && i < 2 * static_cast<int64_t>(length)) return static_cast<int>(i - length);
+        const int64_t w = i % length;
         return static_cast<int>(w < 0 ? w + length : w);
     };
     const int64_t base = readIndex + static_cast<int64_t>(f);

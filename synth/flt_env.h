@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "synth/biquad.h"
+#include "synth/coefficient_cache.h"
 
 class CFltEnv {
 public:
@@ -58,6 +59,9 @@ public:
     double sampleRate = 44100.0;
     int count = 0;  // samples since note-on
     double level = 0.5;
+    // Where voices of one instance share their filters' coefficients; none:
+    // each computes its own.
+    CCoefficientCache* sharedCoefficients = nullptr;
 
 private:
     // The filter's frequency and coefficients for the level.

@@ -16,6 +16,7 @@
 #include "platform/vst2/audio_effect.h"
 #include "synth/biquad.h"
 #include "synth/chorus.h"
+#include "synth/coefficient_cache.h"
 #include "synth/delay.h"
 #include "synth/fm_voice.h"
 #include "synth/midi_msg.h"
@@ -65,6 +66,8 @@ public:
     void renameCommand();
 
     CFmVoice voices[kNumVoices];
+    // The voice filters' coefficients, shared among the voices.
+    CCoefficientCache voiceCoefficients;
     CBiquad globalFilter;
     float lfFreq = 0.0f;
     int64_t lf2Counter = 0;  // samples rendered since construction
