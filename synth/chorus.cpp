@@ -1,6 +1,5 @@
 #include "synth/chorus.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -26,9 +25,10 @@ double CChorus::process(double x) {
         return static_cast<int>(w < 0 ? w + length : w);
     };
     const int64_t base = readIndex + static_cast<int64_t>(f);
-    const double s = (1.0 - r) * buffer[wrap(base)] + r * buffer[wrap(base + 1)];
+    const double s = (1.0 - r) * at(wrap(base)) + r * at(wrap(base + 1));
     const double result = s * level + (1.0 - level) * x;
     buffer[writeIndex] = s * feedback + x;
+    fill.wrote();
     if (++readIndex == length) readIndex = 0;
     if (++writeIndex == length) writeIndex = 0;
     phase += 1.0;
@@ -45,5 +45,5 @@ int CChorus::writeDistance() const { return (writeIndex - readIndex + length) % 
 
 void CChorus::place() {
     writeIndex = (readIndex + placementOffset()) % length;
-    std::fill_n(buffer.get(), length, 0.0);
+    fill.silence(writeIndex);
 }

@@ -56,7 +56,7 @@ QuorbelVST::~QuorbelVST() { releaseUiService(); }
 int QuorbelVST::playableVoices() const { return std::clamp(polyphony, 0, kNumVoices); }
 
 void QuorbelVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    CEngineLock::AudioHold engine(engineLock);
     DenormalGuard denormals;
 
     const int frames = std::max(sampleFrames, 0);

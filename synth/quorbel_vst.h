@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "editor/vst_gui3.h"
 #include "platform/vst2/audio_effect.h"
@@ -18,6 +17,7 @@
 #include "synth/chorus.h"
 #include "synth/coefficient_cache.h"
 #include "synth/delay.h"
+#include "synth/engine_lock.h"
 #include "synth/fm_voice.h"
 #include "synth/midi_msg.h"
 #include "synth/out_stage.h"
@@ -105,7 +105,7 @@ protected:
     // The live values of the 97 parameters, and the current program number.
     int captureLiveProgram(float (&params)[kNumParams]);
 
-    std::mutex engineLock;
+    CEngineLock engineLock;
 
 private:
     // The global filter's cutoff exponent that its coefficients were last
