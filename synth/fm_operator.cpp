@@ -119,3 +119,17 @@ void CFmOperator::advanceEnvelope() {
         enterState(kEgNextOnTarget[egState]);
     }
 }
+
+double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
+    CFmOperatorRun run(*this);
+    const double result = run.outputWithFeedback(pm, am, carrier);
+    run.store(*this);
+    return result;
+}
+
+double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
+    CFmOperatorRun run(*this);
+    const double result = run.outputModulated(modulation, pm, am, carrier);
+    run.store(*this);
+    return result;
+}

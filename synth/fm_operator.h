@@ -51,10 +51,10 @@ public:
     // Operator 1's sample, modulated by its own feedback. pm: the chip LFO's
     // pitch modulation in 1/64 semitone; am: its amplitude modulation in
     // attenuation units; carrier: whether the velocity factor applies.
-    inline double outputWithFeedback(int pm, int am, bool carrier);
+    double outputWithFeedback(int pm, int am, bool carrier);
     // The sample of operators 2 to 4, phase-modulated by modulation (phase
     // units); operator 4 is the noise source while noisePeriod is not 0.
-    inline double outputModulated(double modulation, int pm, int am, bool carrier);
+    double outputModulated(double modulation, int pm, int am, bool carrier);
 
     // Phase: 2^20 units are one waveform cycle; bits 20..31 are ignored.
     std::uint32_t phase = 0;
@@ -99,97 +99,151 @@ public:
     int amLatch = 0;
 
 private:
-    void advancePhase(int pm);
-    double waveSample(std::uint32_t offset, int am, bool carrier);
-    double noiseSample();
+    friend class CFmOperatorRun;
+
     void advanceEnvelope();
     void enterState(int state);
     void setRate(int stage, int row, int increment);
-
-    static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
-
-    // The phase increment for the pitch index, detune and multiple it was
-    // last computed from.
-    int pitchIndex = -1;
-    int pitchDetune = 0;
-    int pitchMultiple = 0;
-    int pitchIncrement = 0;
-    // The amplitude for the attenuation index (envelope minus latched
-    // modulation) and factor it was last computed from, and whether the
-    // envelope alone gives 0 there.
-    int ampKey = kAmpIndexLow - 1;
-    double ampFactor = 0.0;
-    double ampValue = 0.0;
-    int envelopeKey = kAmpIndexLow - 1;
-    bool envelopeSilent = true;
 };
 
-// Per-sample operations, always inline so that a voice's render loop keeps
-// them in one piece.
-
-[[gnu::always_inline]] inline void CFmOperator::advancePhase(int pm) {
-    // Keys above 122, wide bends, vibrato and detune run past the table's
-    // ends; the pitch holds at the first or last entry.
-    const int index = keycode * 64 + vibrato + bend + detune2Offset + pm + 6;
-    if (index != pitchIndex || detune != pitchDetune || multiple != pitchMultiple) {
-        pitchIndex = index;
-        pitchDetune = detune;
-        pitchMultiple = multiple;
-        pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+// An operator's per-sample state taken out of it for a run of samples, so
+// that a voice's render loop keeps it in registers, and put back at the end.
+// Over the run the settings hold (pitch, level, waveform, velocity,
+// feedback, noise period); the voice brings the attenuation up to date after
+// each envelope tick and sets the vibrato every sample.
+class CFmOperatorRun {
+public:
+    explicit CFmOperatorRun(const CFmOperator& op)
+        : phase(op.phase),
+          keyState(op.keyState),
+          amplitude(op.amplitude),
+          vibrato(op.vibrato),
+          pitchBase(op.keycode * 64 + op.bend + op.detune2Offset + 6),
+          detune(op.detune),
+          multiple(op.multiple),
+          wave(gWaveTable[op.waveform & 3]),
+          prevWave(op.prevWave),
+          amLatch(op.amLatch),
+          tlLevel(op.tlLevel),
+          velocityFactor(op.velocityFactor),
+          prevOutput(op.prevOutput),
+          feedbackValue(op.feedbackValue),
+          feedbackShift(op.feedbackShift),
+          noiseCounter(op.noiseCounter),
+          noiseStep(op.noiseStep),
+          noisePeriod(op.noisePeriod),
+          noiseSign(op.noiseSign) {
+        setAttenuation(op.attenuation);
     }
-    phase += static_cast<std::uint32_t>(pitchIncrement);
-}
 
-[[gnu::always_inline]] inline double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier) {
-    const double w = gWaveTable[waveform & 3][((offset + phase) >> 10) & (kWaveLength - 1)];
-    // A crossing latches am; when am is the latched value already, the
-    // latch cannot change.
-    if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
-    prevWave = w;
-    const int envelope = tlLevel - attenuation;
-    const int key = envelope - amLatch;
-    const double factor = carrier ? velocityFactor : 1.0;
-    if (key != ampKey || factor != ampFactor) {
-        ampKey = key;
-        ampFactor = factor;
-        ampValue = gExpTable[ampIndex(key)] * factor;
+    void store(CFmOperator& op) const {
+        op.phase = phase;
+        op.keyState = keyState;
+        op.amplitude = amplitude;
+        op.vibrato = vibrato;
+        op.prevWave = prevWave;
+        op.amLatch = amLatch;
+        op.prevOutput = prevOutput;
+        op.feedbackValue = feedbackValue;
+        op.noiseCounter = noiseCounter;
+        op.noiseSign = noiseSign;
     }
-    amplitude = ampValue;
-    const double result = amplitude * w;
-    // The operator dies with its envelope, whatever the modulation does.
-    if (keyState == 2) {
-        if (envelope != envelopeKey) {
-            envelopeKey = envelope;
-            envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+
+    // The envelope's attenuation after a tick.
+    void setAttenuation(int value) {
+        if (value == attenuation) return;
+        attenuation = value;
+        envelope = tlLevel - value;
+        envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+    }
+
+    // As the operator's own operations.
+    [[gnu::always_inline]] double outputWithFeedback(int pm, int am, bool carrier) {
+        if (keyState == 0) return 0.0;
+        advancePhase(pm);
+        const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
+        feedbackValue = static_cast<double>(static_cast<int>(result + prevOutput) >> feedbackShift);
+        prevOutput = result;
+        return result;
+    }
+    [[gnu::always_inline]] double outputModulated(double modulation, int pm, int am, bool carrier) {
+        if (keyState == 0) return 0.0;
+        advancePhase(pm);
+        if (noisePeriod != 0) return noiseSample();
+        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+    }
+
+    std::uint32_t phase;
+    int keyState;
+    double amplitude;
+    int vibrato;  // set by the voice every sample
+
+private:
+    static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
+
+    [[gnu::always_inline]] void advancePhase(int pm) {
+        // Keys above 122, wide bends, vibrato and detune run past the
+        // table's ends; the pitch holds at the first or last entry. The
+        // increment is looked up again only when the index moves.
+        const int index = pitchBase + vibrato + pm;
+        if (index != pitchIndex) {
+            pitchIndex = index;
+            pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
         }
-        if (envelopeSilent) keyState = 0;
+        phase += static_cast<std::uint32_t>(pitchIncrement);
     }
-    return result;
-}
 
-[[gnu::always_inline]] inline double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
-    if (keyState == 0) return 0.0;
-    advancePhase(pm);
-    const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
-    feedbackValue = static_cast<double>(static_cast<int>(result + prevOutput) >> feedbackShift);
-    prevOutput = result;
-    return result;
-}
-
-[[gnu::always_inline]] inline double CFmOperator::noiseSample() {
-    noiseCounter -= noiseStep;
-    if (noiseCounter <= 0) {
-        noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
-        noiseCounter += noisePeriod;
+    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am, bool carrier) {
+        const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
+        // A crossing latches am; when am is the latched value already, the
+        // latch cannot change.
+        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
+        prevWave = w;
+        const int key = envelope - amLatch;
+        if (key != ampKey) {
+            ampKey = key;
+            ampValue = gExpTable[ampIndex(key)] * (carrier ? velocityFactor : 1.0);
+        }
+        amplitude = ampValue;
+        const double result = amplitude * w;
+        // The operator dies with its envelope, whatever the modulation does.
+        if (keyState == 2 && envelopeSilent) keyState = 0;
+        return result;
     }
-    amplitude = gNoiseAmpTable[ampIndex(tlLevel - attenuation)];
-    if (keyState == 2 && amplitude <= 0.0) keyState = 0;
-    return noiseSign * amplitude * 4096.0 * 3.6;
-}
 
-[[gnu::always_inline]] inline double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
-    if (keyState == 0) return 0.0;
-    advancePhase(pm);
-    if (noisePeriod != 0) return noiseSample();
-    return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
-}
+    [[gnu::always_inline]] double noiseSample() {
+        noiseCounter -= noiseStep;
+        if (noiseCounter <= 0) {
+            noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
+            noiseCounter += noisePeriod;
+        }
+        amplitude = gNoiseAmpTable[ampIndex(envelope)];
+        if (keyState == 2 && amplitude <= 0.0) keyState = 0;
+        return noiseSign * amplitude * 4096.0 * 3.6;
+    }
+
+    int pitchBase;  // the pitch index before vibrato and modulation
+    int detune;
+    int multiple;
+    const double* wave;
+    double prevWave;
+    int amLatch;
+    int tlLevel;
+    double velocityFactor;
+    double prevOutput;
+    double feedbackValue;
+    int feedbackShift;
+    int noiseCounter;
+    int noiseStep;
+    int noisePeriod;
+    int noiseSign;
+    int attenuation = -1;
+    int envelope = 0;  // tlLevel - attenuation
+    bool envelopeSilent = false;
+    // The increment for the pitch index and the amplitude for the
+    // attenuation index (envelope minus latched modulation) last computed.
+    int pitchIndex = -1 << 30;
+    int pitchIncrement = 0;
+    int ampKey = kAmpIndexLow - 1;
+    double ampValue = 0.0;
+};

@@ -97,38 +97,59 @@ void CFmVoice::renderRun(double* out, int frames) {
 
 template <int Algorithm>
 void CFmVoice::renderFrames(double* out, int frames) {
+    if (active == 0) {
+        std::fill_n(out, frames, 0.0);
+        return;
+    }
+    // The operators' per-sample state and envelope clocks in locals for the
+    // run; put back when the run ends.
+    CFmOperatorRun run[4] = {CFmOperatorRun(ops[0]), CFmOperatorRun(ops[1]), CFmOperatorRun(ops[2]),
+                             CFmOperatorRun(ops[3])};
+    int egDivider[4];
+    std::uint32_t egCounter[4];
+    for (int k = 0; k < 4; ++k) {
+        egDivider[k] = ops[k].egDivider;
+        egCounter[k] = ops[k].egCounter;
+    }
+    auto putBack = [&] {
+        for (int k = 0; k < 4; ++k) {
+            run[k].store(ops[k]);
+            ops[k].egDivider = egDivider[k];
+            ops[k].egCounter = egCounter[k];
+        }
+    };
+
     constexpr int kChunk = 64;
     int vibrato[kChunk];
     for (int done = 0; done < frames; done += kChunk) {
         const int n = std::min(kChunk, frames - done);
         double* o = out + done;
-        if (active == 0) {
-            std::fill_n(o, frames - done, 0.0);
-            return;
-        }
         const int vibratoCount = vibLfo.count;
         vibLfo.run(vibrato, n);
         for (int i = 0; i < n; ++i) {
-            for (CFmOperator& op : ops) op.vibrato = vibrato[i];
-            for (CFmOperator& op : ops) {
-                if (--op.egDivider == 0) {
-                    ++op.egCounter;
-                    op.egDivider = 2;
-                    op.stepEnvelope(static_cast<int>(op.egCounter));
+            for (CFmOperatorRun& r : run) r.vibrato = vibrato[i];
+            for (int k = 0; k < 4; ++k) {
+                if (--egDivider[k] == 0) {
+                    ++egCounter[k];
+                    egDivider[k] = 2;
+                    ops[k].stepEnvelope(static_cast<int>(egCounter[k]));
+                    run[k].setAttenuation(ops[k].attenuation);
                 }
             }
-            if (ops[0].keyState == 0 && ops[1].keyState == 0 && ops[2].keyState == 0 && ops[3].keyState == 0) {
+            if (run[0].keyState == 0 && run[1].keyState == 0 && run[2].keyState == 0 && run[3].keyState == 0) {
                 // Idle from here on: the vibrato stops counting with the
                 // sample that found the operators silent.
                 active = 0;
                 vibLfo.count = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{vibratoCount} + i + 1));
                 std::fill_n(o + i, frames - done - i, 0.0);
+                putBack();
                 return;
             }
             chipLfo.advance();
-            const double sum = renderAlgorithmAs<Algorithm>(ops, chipLfo.pmOut, chipLfo.amOut);
+            const double sum = renderAlgorithmAs<Algorithm>(run, chipLfo.pmOut, chipLfo.amOut);
             filterEnv.step();
             o[i] = filterEnv.filter.process(sum / 65535.0);
         }
     }
+    putBack();
 }
