@@ -127,7 +127,7 @@ public:
           tlLevel(op.tlLevel),
           velocityFactor(op.velocityFactor),
           prevOutput(op.prevOutput),
-          feedbackValue(op.feedbackValue),
+          feedback(static_cast<int>(op.feedbackValue)),
           feedbackShift(op.feedbackShift),
           noiseCounter(op.noiseCounter),
           noiseStep(op.noiseStep),
@@ -144,7 +144,7 @@ public:
         op.prevWave = prevWave;
         op.amLatch = amLatch;
         op.prevOutput = prevOutput;
-        op.feedbackValue = feedbackValue;
+        op.feedbackValue = static_cast<double>(feedback);
         op.noiseCounter = noiseCounter;
         op.noiseSign = noiseSign;
     }
@@ -161,8 +161,8 @@ public:
     [[gnu::always_inline]] double outputWithFeedback(int pm, int am, bool carrier) {
         if (keyState == 0) return 0.0;
         advancePhase(pm);
-        const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
-        feedbackValue = static_cast<double>(static_cast<int>(result + prevOutput) >> feedbackShift);
+        const double result = waveSample(static_cast<std::uint32_t>(feedback), am, carrier);
+        feedback = static_cast<int>(result + prevOutput) >> feedbackShift;
         prevOutput = result;
         return result;
     }
@@ -231,7 +231,9 @@ private:
     int tlLevel;
     double velocityFactor;
     double prevOutput;
-    double feedbackValue;
+    // feedbackValue as the integer it holds: the phase offset it gives, with
+    // no conversion in the feedback loop.
+    int feedback;
     int feedbackShift;
     int noiseCounter;
     int noiseStep;
