@@ -13,6 +13,9 @@
 //
 // Run with repetitions; interleaving keeps both plug-ins under the same load:
 //   bench_plugin_compare_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// With QUORBEL_OTHER_BUILD set to another build of Quorbel.so, that build
+// takes amsynth's place with Quorbel's settings: two builds (say, two
+// optimisation levels) side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +35,9 @@ namespace {
 
 const char* const kQuorbelPath = QUORBEL_SO_PATH;
 const char* const kAmsynthPath = "/usr/lib/vst/amsynth_vst.so";
+
+// Another build of Quorbel in amsynth's place, or null.
+const char* otherBuild() { return std::getenv("QUORBEL_OTHER_BUILD"); }
 
 constexpr int kNotes[8] = {48, 52, 55, 59, 62, 65, 69, 72};
 constexpr int kTicksPerStrike = 200;
@@ -91,6 +97,8 @@ const std::vector<Workload>& workloads() {
 enum Plugin { kQuorbel, kAmsynth };
 const char* const kPluginNames[2] = {"Quorbel", "amsynth"};
 
+const char* pluginName(int plugin) { return plugin == kAmsynth && otherBuild() ? "other" : kPluginNames[plugin]; }
+
 
 void strike(int channel, bool release) {
     for (int key : kNotes) {
@@ -103,12 +111,12 @@ void BM_Render(benchmark::State& state, int workload, Plugin plugin) {
     const Workload& w = workloads()[workload];
     const int channel = plugin;
     HostSlot& slot = gHostSlots[kSlotsPerChannel * channel];
-    LoadPlugin(slot, plugin == kQuorbel ? kQuorbelPath : kAmsynthPath);
+    LoadPlugin(slot, plugin == kQuorbel ? kQuorbelPath : otherBuild() ? otherBuild() : kAmsynthPath);
     if (!slot.effect) {
         state.SkipWithError("plug-in not loaded");
         return;
     }
-    for (const Setting& s : plugin == kQuorbel ? w.quorbel : w.amsynth)
+    for (const Setting& s : plugin == kQuorbel || otherBuild() ? w.quorbel : w.amsynth)
         slot.effect->setParameter(slot.effect, s.index, s.value);
     strike(channel, false);
 
@@ -141,7 +149,7 @@ public:
     }
 
     static std::string label(const Workload& w, int plugin) {
-        return std::string("Render/") + w.name + "/" + kPluginNames[plugin];
+        return std::string("Render/") + w.name + "/" + pluginName(plugin);
     }
 
     std::map<std::string, std::vector<double>> factors[2];
@@ -155,7 +163,7 @@ double median(std::vector<double> v) {
 
 void printComparison(std::map<std::string, std::vector<double>> (&factors)[2]) {
     std::printf("\n%-16s %12s %12s %8s   (median real-time factors, repetitions)\n", "workload",
-                kPluginNames[kQuorbel], kPluginNames[kAmsynth], "ratio");
+                pluginName(kQuorbel), pluginName(kAmsynth), "ratio");
     for (const Workload& w : workloads()) {
         const std::vector<double>& qs = factors[kQuorbel][w.name];
         const std::vector<double>& as = factors[kAmsynth][w.name];
