@@ -1,18 +1,48 @@
-// The plug-in's editor. Stand-in until the editor lands: it reports its
-// window size and does not open.
+// VstGui3: the plug-in's editor. One fixed 472 x 469 picture with 81 knobs
+// and 12 push buttons over two full-size text views. It changes the plug-in
+// only through setParameterAutomated, so the host hears of every change, and
+// polls every parameter back on each idle call, so that changes made by the
+// host, by MIDI or by a program change show.
+//
+// The window belongs to the thread that opened it: idle called from any
+// other thread (the plug-in refreshes the editor from whichever thread sets
+// certain parameters) does nothing, and the host's next idle polls anyway.
 #pragma once
 
-#include "platform/vst2/aeff_editor.h"
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
-class VstGui3 : public AEffEditor {
+#include "platform/gui/aeff_gui_editor.h"
+#include "platform/gui/c_control.h"
+
+class CBitmap;
+class CView;
+
+class VstGui3 : public AEffGUIEditor, public CControlListener {
 public:
-    explicit VstGui3(AudioEffect* effect) : AEffEditor(effect) {}
+    static constexpr int kNumTags = 97;
+    static constexpr int kNumButtonTags = 103;
 
-    bool getRect(ERect** rect) override {
-        *rect = &size;
-        return true;
-    }
+    explicit VstGui3(AudioEffect* effect);
+    ~VstGui3() override;
+
+    bool open(void* parent) override;
+    void close() override;
+    bool isOpen() override { return frame != nullptr; }
+    void idle() override;
+    void valueChanged(CControl* control) override;
 
 private:
-    ERect size{0, 0, 469, 472};
+    void setParameter(int32_t tag, float value);
+    void addKnob(int tag, int x, int y, CBitmap* picture);
+    void addKickButton(int tag, int x, int y, CBitmap* picture);
+
+    CControl* knobs[kNumTags] = {};
+    CControl* kickButtons[kNumButtonTags] = {};
+    float switchState[kNumTags] = {};
+    CBitmap* background;
+    CView* dispView = nullptr;
+    CView* fontView = nullptr;
+    std::atomic<std::thread::id> windowThread{};
 };

@@ -25,8 +25,26 @@ scripts/build.sh tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMA
 echo "=== tsan host tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Host'
+# The plug-in's small windows run on a thread of their own; the editor
+# ignores idle calls from other threads.
+echo "=== tsan window tests"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(SmallWindows|EditorWindow\.IdleFromAnotherThread)'
 
 echo "=== fuzz: bank reader and chunks"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
 cmake --build build/fuzz -j "$jobs"
 build/fuzz/bank_fuzz -runs=6000 -seed=1 -max_len=4096
+
+echo "=== fuzz: song compiler, sample lists and sample banks"
+fuzz_songs() {
+  local name=$1 max_len=$2
+  shift 2
+  mkdir -p "build/fuzz/corpus/$name"
+  # Replay the seeds and what earlier runs kept, then search for a bounded time.
+  "build/fuzz/${name}_fuzz" -runs=0 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
+  "build/fuzz/${name}_fuzz" -max_total_time=20 -seed=1 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
+}
+fuzz_songs song_compile 8192 fuzz/seeds/song_compile tests/songs/fixtures
+fuzz_songs sample_list 4096 fuzz/seeds/sample_list
+fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/gui/headless_ui_service.h"
+#include "platform/gui/x11_ui_service.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ int gHolders = 0;
 UiService* gInstalled = nullptr;
 
 UiService& current() {
-    static HeadlessUiService headless;
-    return gInstalled ? *gInstalled : headless;
+    static X11UiService desktop;
+    return gInstalled ? *gInstalled : desktop;
 }
 
 }  // namespace
