@@ -10,7 +10,11 @@ CChorus::~CChorus() = default;
 
 double CChorus::process(double x) {
     if (!enabled) return x;
-    const double period = sampleRate / rate;
+    if (rate != periodRate || sampleRate != periodSampleRate) {
+        periodRate = rate;
+        periodSampleRate = sampleRate;
+        period = sampleRate / rate;
+    }
     const double m = std::sin(phase * (2.0 * std::numbers::pi) / period) * sampleRate * depth / 2000.0;
     const double f = std::floor(m);
     const double r = m - f;

@@ -43,4 +43,9 @@ public:
 
 private:
     CLineFill fill{kLength};
+    // Samples per modulation cycle for the rate and sample rate it was
+    // computed from.
+    double periodRate = -1.0;
+    double periodSampleRate = -1.0;
+    double period = 0.0;
 };
