@@ -175,25 +175,6 @@ void CBiquad::updateCoefficients() {
     normalise();
 }
 
-void CBiquad::setCoefficients(const Coefficients& c) {
-    if (type == kLadder) {
-        moogK = c.moogK;
-        moogGain = c.moogGain;
-        return;
-    }
-    a0 = c.a0;
-    a1 = c.a1;
-    a2 = c.a2;
-    b0 = c.b0;
-    b1 = c.b1;
-    b2 = c.b2;
-    nb0 = c.nb0;
-    nb1 = c.nb1;
-    nb2 = c.nb2;
-    na1 = c.na1;
-    na2 = c.na2;
-}
-
 void CBiquad::normalise() {
     nb0 = b0 / a0;
     nb1 = b1 / a0;

@@ -91,3 +91,22 @@ private:
     lastOutput = y;
     return y;
 }
+
+inline void CBiquad::setCoefficients(const Coefficients& c) {
+    if (type == kLadder) {
+        moogK = c.moogK;
+        moogGain = c.moogGain;
+        return;
+    }
+    a0 = c.a0;
+    a1 = c.a1;
+    a2 = c.a2;
+    b0 = c.b0;
+    b1 = c.b1;
+    b2 = c.b2;
+    nb0 = c.nb0;
+    nb1 = c.nb1;
+    nb2 = c.nb2;
+    na1 = c.na1;
+    na2 = c.na2;
+}

@@ -6,6 +6,7 @@
 // a filter with other settings replaces them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "synth/biquad.h"
@@ -14,7 +15,16 @@ class CCoefficientCache {
 public:
     // The filter's frequency 10^exponent and its coefficients for it, exactly
     // as computing them would give.
-    void apply(CBiquad& filter, float exponent);
+    [[gnu::always_inline]] void apply(CBiquad& filter, float exponent) {
+        const auto bits = std::bit_cast<std::uint32_t>(exponent);
+        Entry& e = entries[(bits * 2654435761u) >> 24];
+        if (e.generation == generation && std::bit_cast<std::uint32_t>(e.exponent) == bits && holds(filter)) {
+            filter.frequency = e.frequency;
+            filter.setCoefficients(e.coefficients);
+            return;
+        }
+        compute(filter, exponent, e);
+    }
 
 private:
     static constexpr int kEntries = 256;
@@ -26,8 +36,13 @@ private:
         CBiquad::Coefficients coefficients;
     };
 
-    // The settings the entries were computed with.
-    bool holds(const CBiquad& filter) const;
+    // Whether the entries were computed with the filter's settings.
+    bool holds(const CBiquad& filter) const {
+        return generation != 0 && filter.type == type && filter.q == q && filter.bandwidth == bandwidth &&
+               filter.gainDb == gainDb && filter.moogResonance == moogResonance && filter.sampleRate == sampleRate;
+    }
+    // Computes what apply found no entry for, into entry e.
+    void compute(CBiquad& filter, float exponent, Entry& e);
 
     std::uint32_t generation = 0;
     int type = -1;

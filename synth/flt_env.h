@@ -138,3 +138,12 @@ private:
     if (level != appliedLevel) applyLevel();
 }
 
+[[gnu::always_inline]] inline void CFltEnv::applyLevel() {
+    appliedLevel = level;
+    const float exponent = (static_cast<float>(level) * 56.0f + 30.0f) / 20.0f;
+    if (exponent == appliedExponent) return;
+    appliedExponent = exponent;
+    if (sharedCoefficients) return sharedCoefficients->apply(filter, exponent);
+    filter.frequency = std::pow(10.0, static_cast<double>(exponent));
+    filter.updateCoefficients();
+}
