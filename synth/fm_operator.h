@@ -99,8 +99,6 @@ public:
     int amLatch = 0;
 
 private:
-    friend class CFmOperatorRun;
-
     void advanceEnvelope();
     void enterState(int state);
     void setRate(int stage, int row, int increment);
