@@ -19,12 +19,14 @@ run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBUILD_B
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 # The plug-in host's tests once more under ThreadSanitizer: its MIDI queues
-# are filled from several threads while another renders.
+# are filled from several threads while another renders. So are the
+# sequencer's (songs start and stop while the timer plays them), the periodic
+# timer's and the sound output's (a device thread drains what another feeds).
 echo "=== tsan build"
 scripts/build.sh tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
-echo "=== tsan host tests"
+echo "=== tsan host, sequencer, timer and sound output tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Host'
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(Host|SequencerThreads|PeriodicTimer|AudioWith)'
 # The plug-in's small windows run on a thread of their own; the editor
 # ignores idle calls from other threads.
 echo "=== tsan window tests"
@@ -48,3 +50,6 @@ fuzz_songs() {
 fuzz_songs song_compile 8192 fuzz/seeds/song_compile tests/songs/fixtures
 fuzz_songs sample_list 4096 fuzz/seeds/sample_list
 fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
+
+echo "=== fuzz: songs played through the sequencer and the sampled voices"
+fuzz_songs song_play 8192 fuzz/seeds/song_compile tests/songs/fixtures

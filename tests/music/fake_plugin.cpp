@@ -17,6 +17,7 @@ FakePlugin::FakePlugin(int inputs, int outputs, int programs, int params) {
     record.magic = kEffectMagic;
     record.dispatcher = dispatch;
     record.processReplacing = render;
+    record.setParameter = setParameter;
     record.numInputs = inputs;
     record.numOutputs = outputs;
     record.numPrograms = programs;
@@ -82,4 +83,8 @@ void FakePlugin::render(AEffect* e, float**, float** outputs, VstInt32 frames) {
         outputs[0][i] = self->level;
         outputs[1][i] = self->level;
     }
+}
+
+void FakePlugin::setParameter(AEffect* e, VstInt32 index, float value) {
+    static_cast<FakePlugin*>(e->object)->params.emplace_back(index, value);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vst2/vst2.h"
@@ -34,6 +35,8 @@ public:
     // Frame counts of processReplacing calls.
     std::vector<int> rendered;
     float level = 0.0f;
+    // setParameter calls in order: (index, value).
+    std::vector<std::pair<int, float>> params;
     bool closed = false;
     // When set, effClose appends id here: the close order across instances.
     std::vector<int>* closeLog = nullptr;
@@ -53,5 +56,6 @@ private:
     static VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                               void* ptr, float opt);
     static void render(AEffect* e, float** inputs, float** outputs, VstInt32 frames);
+    static void setParameter(AEffect* e, VstInt32 index, float value);
     AEffect record{};
 };

@@ -1,0 +1,49 @@
+// Compiles arbitrary bytes as a song and plays it as the timer calls do: the
+// sequencer, the track handlers and the sampled voices, with no plug-in
+// instances (their MIDI is dropped) and a clock that now and then jumps a
+// second ahead. Every call must come back; the sanitizers watch the rest.
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "fuzz/song_fuzz_folder.h"
+#include "music/audio_timer.h"
+#include "music/mml_compiler.h"
+#include "music/pcm_voices.h"
+#include "music/sequencer.h"
+#include "music/song_store.h"
+#include "platform/kit/pcm_sound.h"
+
+namespace {
+
+constexpr int kSlot = 1;
+constexpr int kCalls = 200;
+
+std::string gSongPath;
+int64_t gNow = 0;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gSongPath = MakeSongFuzzFolder() + "/song.tlx";
+    gSongClock = [] { return gNow; };
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CompileSongText(std::string(reinterpret_cast<const char*>(data), size), kSlot, gSongPath);
+    PlaySong(kSlot);
+    for (int i = 0; i < kCalls; ++i) {
+        gNow += i % 40 == 39 ? 1000000 : 10000;
+        for (float* buffer : gChannelBuffers) std::fill_n(buffer, TICK_FRAMES * 2, 0.0f);
+        std::lock_guard<std::mutex> lock(gSequencerLock);
+        for (int s = 0; s < kSongSlotCount; ++s)
+            if (gSongSlots[s].playing) TickSong(s);
+        for (int s = 0; s < kSongSlotCount; ++s) RenderPcmVoices(s);
+    }
+    StopAllMusic();
+    ReleaseBankBuffers(gSongSlots[kSlot]);
+    kit::ReleaseAllPcm();
+    return 0;
+}

@@ -1,0 +1,184 @@
+// The built game, run as a user runs it: from a folder holding data/, under
+// SDL's dummy video and audio drivers, ended by SIGTERM.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes a size x size RGBA picture of one colour.
+void WritePng(const fs::path& path, int size, uint32_t rgba) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row;
+    for (int x = 0; x < size; ++x)
+        for (int shift : {24, 16, 8, 0}) row.push_back(png_byte(rgba >> shift));
+    for (int y = 0; y < size; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+// A 0.1 s 16-bit mono WAV file of a quiet square wave.
+void WriteWav(const fs::path& path) {
+    const int frames = 4410;
+    std::string bytes = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += char((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { bytes += char(v & 0xFF); bytes += char(v >> 8); };
+    u32(36 + frames * 2);
+    bytes += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(44100); u32(88200); u16(2); u16(16);
+    bytes += "data";
+    u32(frames * 2);
+    for (int i = 0; i < frames; ++i) u16(uint16_t((i / 50) % 2 ? 2000 : -2000));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    int status = -1;     // as waitpid gives it
+    std::string output;  // standard output and error
+};
+
+class PelkoSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(std::getenv("HOME")) / "pelko-run";
+        fs::create_directories(root / "data");
+        fs::copy_file(QUORBEL_SO_PATH, root / "data" / "Quorbel.so");
+        WritePng(root / "data" / "c_zova_logo.png", 256, 0xFFFFFFFFu);
+        WritePng(root / "data" / "c_back1.png", 256, 0x204060FFu);
+        WriteWav(root / "data" / "se00.wav");
+        std::ofstream(root / "data" / "SELIST.wavlist", std::ios::binary) << "WAVLIST\r\ndata/se00.wav 256\r\n";
+        std::string map(20, '\0');
+        map += std::string(64 * 64, char(32));
+        std::ofstream(root / "data" / "STAGE0.fmf", std::ios::binary) << map;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Starts pelko in folder (root unless given) with env; after runFor sends SIGTERM (unless it
+    // ended by itself), and waits at most 20 s more for it to end.
+    Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env, fs::path folder = {}) {
+        if (folder.empty()) folder = root;
+        const fs::path log = folder / "output.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(120);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("SDL_AUDIODRIVER");
+            for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+#ifdef QUORBEL_SANITIZED
+            // The plug-in's drawing library (pixman, under cairo) allocates
+            // tables when it is loaded and keeps them while it is mapped;
+            // unloaded with the plug-in they would read as leaks. Loaded
+            // ahead of everything, it stays mapped to the end.
+            setenv("LD_PRELOAD", "libpixman-1.so.0", 1);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+            execl(PELKO_PATH, "pelko", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        Outcome result;
+        const auto deadline = std::chrono::steady_clock::now() + runFor;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(child, &result.status, WNOHANG) == child) return finish(result, log);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(child, SIGTERM);
+        const auto hardDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(child, &result.status, WNOHANG) != child) {
+            if (std::chrono::steady_clock::now() > hardDeadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &result.status, 0);
+                ADD_FAILURE() << "pelko did not end after SIGTERM";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return finish(result, log);
+    }
+
+    static Outcome finish(Outcome result, const fs::path& log) {
+        std::ifstream in(log);
+        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    const std::vector<std::string> dummyDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    fs::path root;
+};
+
+TEST_F(PelkoSmokeTest, RunsWithItsPlugInsAndEndsCleanlyOnSigterm) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome result = run(std::chrono::seconds(3), dummyDrivers);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it kept running until asked to stop";
+    ASSERT_TRUE(WIFEXITED(result.status)) << "ended by signal " << WTERMSIG(result.status) << "\n" << result.output;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+    EXPECT_EQ(result.output.find("Failed trying to load VST"), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::exists(fs::path(std::getenv("HOME")) / "Quorbel.patch") ||
+                fs::exists(fs::path(std::getenv("HOME")) / "Documents" / "Quorbel.patch"))
+        << "the plug-in instances came up (their bank file is written at first start)";
+}
+
+TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
+    fs::remove(root / "data" / "Quorbel.so");
+    const Outcome result = run(std::chrono::seconds(2), dummyDrivers);
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+    std::string expected;
+    for (int c = 0; c < 8; ++c) expected += "Failed trying to load VST from './data/Quorbel.so', error 2\n";
+    EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+}
+
+TEST_F(PelkoSmokeTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::thread first([&] { run(std::chrono::seconds(4), env); });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const fs::path secondRoot = root / "second";
+    fs::create_directories(secondRoot);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome second = run(std::chrono::seconds(10), env, secondRoot);
+    first.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it ended by itself";
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
+    EXPECT_NE(WEXITSTATUS(second.status), 0);
+    EXPECT_NE(second.output.find("pelko is already running"), std::string::npos) << second.output;
+}
+
+TEST_F(PelkoSmokeTest, WithoutADisplayItSaysSoAndEndsAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome result = run(std::chrono::seconds(15), {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "no hang";
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
+    EXPECT_NE(WEXITSTATUS(result.status), 0);
+    EXPECT_NE(result.output.find("No display"), std::string::npos) << result.output;
+}
+
+}  // namespace
