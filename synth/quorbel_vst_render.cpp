@@ -59,10 +59,21 @@ void QuorbelVST::renderBlock(float*, float*, float* outL, float* outR, int frame
         int drawing = 0;
         for (const CFmVoice& v : voices) drawing += drawsNoise(v);
         bool takesTurns[kNumVoices];
+        for (int k = 0; k < kNumVoices; ++k) takesTurns[k] = drawing > 1 && drawsNoise(voices[k]);
+        // Sounding voices two at a time where they can.
+        int waiting = -1;
         for (int k = 0; k < kNumVoices; ++k) {
-            takesTurns[k] = drawing > 1 && drawsNoise(voices[k]);
-            if (!takesTurns[k]) voices[k].renderRun(voiceOut[k], n);
+            if (takesTurns[k]) continue;
+            if (voices[k].active == 0) {
+                voices[k].renderRun(voiceOut[k], n);
+            } else if (waiting < 0) {
+                waiting = k;
+            } else {
+                CFmVoice::renderRunTogether(voices[waiting], voiceOut[waiting], voices[k], voiceOut[k], n);
+                waiting = -1;
+            }
         }
+        if (waiting >= 0) voices[waiting].renderRun(voiceOut[waiting], n);
         if (drawing > 1) {
             for (int i = 0; i < n; ++i)
                 for (int k = 0; k < kNumVoices; ++k)
