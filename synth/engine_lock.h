@@ -1,49 +1,34 @@
 // CEngineLock: one instance's engine lock. The audio thread holds it for each
 // block; host, editor and program calls from other threads hold it briefly.
-// Two things keep the audio thread's wait to one short hold:
-// - a waiting audio thread goes first: other threads hold back while it
-//   waits, so a thread that unlocks and locks again in a tight loop cannot
-//   take the lock over and over while the audio thread is waking up;
-// - the lock inherits priority: a real-time audio thread waiting on it lends
-//   its priority to the holder, which the scheduler then cannot put aside
-//   for ordinary work in the middle of its hold.
-// Neither costs a system call while nobody else holds the lock.
+// A plain mutex lets a thread that unlocks and locks again in a tight loop
+// take it over and over while the audio thread is still waking up; here a
+// waiting audio thread goes first: other threads hold back while it waits,
+// so it waits at most for the one hold under way. Nothing here makes a
+// system call while nobody else holds the lock.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 class CEngineLock {
 public:
-    CEngineLock() {
-        pthread_mutexattr_t attributes;
-        pthread_mutexattr_init(&attributes);
-        pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
-        pthread_mutex_init(&mutex, &attributes);
-        pthread_mutexattr_destroy(&attributes);
-    }
-    ~CEngineLock() { pthread_mutex_destroy(&mutex); }
-    CEngineLock(const CEngineLock&) = delete;
-    CEngineLock& operator=(const CEngineLock&) = delete;
-
     // Any thread but the audio thread (a BasicLockable for std::lock_guard).
     void lock() {
         while (audioWaiting.load(std::memory_order_acquire)) std::this_thread::yield();
-        pthread_mutex_lock(&mutex);
+        mutex.lock();
     }
-    void unlock() { pthread_mutex_unlock(&mutex); }
+    void unlock() { mutex.unlock(); }
 
     // The audio thread's hold for one block.
     class AudioHold {
     public:
         explicit AudioHold(CEngineLock& lock) : held(lock) {
             held.audioWaiting.store(true, std::memory_order_release);
-            pthread_mutex_lock(&held.mutex);
+            held.mutex.lock();
             held.audioWaiting.store(false, std::memory_order_release);
         }
-        ~AudioHold() { pthread_mutex_unlock(&held.mutex); }
+        ~AudioHold() { held.mutex.unlock(); }
         AudioHold(const AudioHold&) = delete;
         AudioHold& operator=(const AudioHold&) = delete;
 
@@ -52,6 +37,6 @@ public:
     };
 
 private:
-    pthread_mutex_t mutex;
+    std::mutex mutex;
     std::atomic<bool> audioWaiting{false};
 };
