@@ -99,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
+        // A chunk as it comes; bit 2 of the first byte makes it a preset.
         std::vector<unsigned char> raw(body, body + n);
-        gSynth->setChunk(raw.empty() ? nullptr : raw.data(), static_cast<VstInt32>(raw.size()), (n & 1) != 0);
+        gSynth->setChunk(raw.empty() ? nullptr : raw.data(), static_cast<VstInt32>(raw.size()), (data[0] & 4) != 0);
         break;
     }
     }

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-thread-dev libpng-dev zlib1g-dev
   clang libclang-rt-dev
+  locales
   amsynth ardour
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-vlgothic
   libxcb1-dev libxcb-xtest0-dev libcairo2-dev xvfb xauth

@@ -33,10 +33,41 @@ echo "=== tsan window tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(SmallWindows|EditorWindow\.IdleFromAnotherThread)'
 
-echo "=== fuzz: bank reader and chunks"
+echo "=== tsan plug-in tests"
+# A host thread setting parameters, programs and chunks while audio renders.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
+  -R '^(PluginThreads\.|ParameterModel\.HostThread|EngineTables\.BuildingAgain|NoiseSeed\.)'
+
+# The plug-in and its suites built with clang: its UBSan checks array bounds
+# GCC's does not, and float-to-integer conversions that overflow.
+echo "=== clang ubsan build"
+CC=clang CXX=clang++ cmake -S . -B build/clang-ubsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSANITIZE=undefined,float-cast-overflow -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/clang-ubsan -j "$jobs" --target Quorbel test_vst2 test_synth test_synth_realtime \
+  test_editor test_gui test_editor_x11
+echo "=== clang ubsan plug-in tests"
+for suite in test_vst2 test_synth test_synth_realtime test_editor test_gui; do
+  seq 0 3 | UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 xargs -P 4 -I{} \
+    env GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX={} "build/clang-ubsan/tests/$suite" --gtest_brief=1
+done
+# The window tests in one process: they share the X server they start.
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build/clang-ubsan/tests/test_editor_x11 --gtest_brief=1
+
+echo "=== fuzz: bank reader and chunks, host-call sequences"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
 cmake --build build/fuzz -j "$jobs"
-build/fuzz/bank_fuzz -runs=6000 -seed=1 -max_len=4096
+# Each target replays its seed corpus (made by the build in build/fuzz/seeds)
+# and then fuzzes for a fixed time; inputs up to 128 KiB hold whole banks.
+fuzz_for() {
+  local target=$1 seconds=$2
+  mkdir -p "build/fuzz/work/$target"
+  "build/fuzz/$target" -runs=0 -max_len=131072 "build/fuzz/seeds/$target"
+  "build/fuzz/$target" -seed=1 -max_len=131072 -timeout=30 -max_total_time="$seconds" \
+    "build/fuzz/work/$target" "build/fuzz/seeds/$target"
+}
+fuzz_for bank_fuzz 15
+fuzz_for host_calls_fuzz 30
 
 echo "=== fuzz: song compiler, sample lists and sample banks"
 fuzz_songs() {

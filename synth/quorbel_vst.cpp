@@ -86,8 +86,10 @@ void QuorbelVST::processReplacing(float** inputs, float** outputs, VstInt32 samp
 VstInt32 QuorbelVST::processEvents(VstEvents* events) {
     clear();
     if (!events) return 1;
+    // The block holds numEvents pointers, however many its record declares.
+    VstEvent* const* list = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* e = events->events[i];
+        const VstEvent* e = list[i];
         if (!e || e->type != kVstMidiType) continue;
         if (!pushEvent(reinterpret_cast<const VstMidiEvent*>(e))) break;
     }

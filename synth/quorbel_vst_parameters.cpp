@@ -7,7 +7,9 @@
 // steps with side effects (restarting a counter, clearing filter memory or a
 // delay line) are skipped when the setting they would make is already there.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "synth/engine_tables.h"
@@ -90,6 +92,27 @@ void placeDelayTime(CDelay& d, double t) {
     d.placeTime(t);
 }
 
+// value, not NaN, clamped into 0..1 by its bits rather than by comparisons,
+// which take subnormals for zero while rendering (denormals are zero there)
+// and would let a negative one through. Zero, subnormals and every negative
+// value give +0, whatever the floating-point mode.
+float unitValue(float value) {
+    const auto bits = std::bit_cast<uint32_t>(value);
+    const bool negative = (bits & 0x80000000u) != 0;
+    const bool zeroOrSubnormal = (bits & 0x7f800000u) == 0;
+    if (negative || zeroOrSubnormal) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+// The delay time as set, in ms. A stereo spread leaning to unit 0 puts up to
+// 0.5 ms more than that into unit 0's time, and unit 1 then holds the time
+// itself. In mono the time is what the one unit that plays holds.
+double delayTimeAsSet(const CDelay (&units)[2], int type) {
+    const double excess = units[0].time - units[1].time;
+    const bool leaned = excess > 0.0 && excess <= 0.5 + 1e-3;
+    return type != 1 && leaned ? units[1].time : units[0].time;
+}
+
 int effectType(float x) {
     const int t = static_cast<int>(x * 3.0f);
     return t == 0 ? 0 : t == 1 ? 1 : 2;
@@ -127,7 +150,7 @@ void QuorbelVST::applyParameter(int index, float value) {
         return;
     }
     if (index < 0 || index >= kParamCount || std::isnan(value)) return;
-    const float x = std::clamp(value, 0.0f, 1.0f);
+    const float x = unitValue(value);
     if (index <= 54) {
         applyVoiceParameter(index, x, kParamMax[index]);
         return;
@@ -201,12 +224,17 @@ void QuorbelVST::applyParameter(int index, float value) {
         for (CDelay& d : delay) d.enabled = delayType != 0;
         break;
     case 75: {
-        // Both units of a stereo delay hold the time T itself; the spread
-        // alone sets them apart, so the time reads back as it was set.
         const double t = x * 999.0;
         if (delayType == 1) placeDelayTime(delay[0], t);
-        if (delayType == 2)
-            for (int u = 0; u < 2; ++u) placeDelay(delay[u], t, unitSpread(u, delaySpread, 999.0f));
+        if (delayType == 2) {
+            // A spread leaning to unit 0 lengthens its time itself by the
+            // excess as well, on top of ten times that in the placement:
+            // T + 11 (0.5 - s) ms in all. Unit 1 holds T.
+            const float lean = 0.5f - delaySpread;
+            const double t0 = lean > 0.0f ? static_cast<double>(lean / 999.0f + x) * 999.0 : t;
+            placeDelay(delay[0], t0, unitSpread(0, delaySpread, 999.0f));
+            placeDelay(delay[1], t, unitSpread(1, delaySpread, 999.0f));
+        }
         break;
     }
     case 76:
@@ -492,7 +520,7 @@ float QuorbelVST::readParameter(int index) {
     case 72: return f(chorus[0].level);
     case 73: return chorusSpread;
     case 74: return static_cast<float>(delayType) * 0.5f;
-    case 75: return f(delay[0].time / 999.0);
+    case 75: return f(delayTimeAsSet(delay, delayType) / 999.0);
     case 76: return f(delay[0].feedback);
     case 77: {
         // A switched-off tone reads 0, the value that switches it off.

@@ -93,7 +93,7 @@ void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
     case 74:
         if (delayType >= 0 && delayType <= 2) writeText(text, kEffectTypeNames[delayType]);
         break;
-    case 75: writeNumber(text, delay[0].time / 999.0); break;
+    case 75: writeNumber(text, readParameter(75)); break;  // the time as set, as it reads back
     case 76: writeNumber(text, delay[0].feedback); break;
     case 77: {
         // A switched-off tone shows 0, the setting that switches it off.

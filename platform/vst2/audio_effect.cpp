@@ -23,6 +23,12 @@ VstIntPtr dispatchEffClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPt
     }
 }
 
+// The key modifier a host passes in the float argument, 0 to 255; a value
+// outside that range, or NaN, carries none.
+unsigned char keyModifier(float opt) {
+    return opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
+}
+
 void processNothing(AEffect*, float**, float**, VstInt32) {}
 void processDoubleNothing(AEffect*, double**, double**, VstInt32) {}
 
@@ -167,7 +173,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effEditKeyDown:
     case effEditKeyUp:
         if (editor) {
-            VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+            VstKeyCode key{index, static_cast<unsigned char>(value), keyModifier(opt)};
             return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
         }
         return 0;

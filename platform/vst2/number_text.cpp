@@ -1,8 +1,8 @@
 #include "number_text.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -18,9 +18,10 @@ void putText(const std::string& s, char* text, VstInt32 maxLen) {
 }  // namespace
 
 void int2string(VstInt32 value, char* text, VstInt32 maxLen) {
-    char digits[16] = "";
-    if (value != 0) std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
-    putText(digits, text, maxLen);
+    char digits[16];
+    char* end = digits;
+    if (value != 0) end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    putText(std::string(digits, end), text, maxLen);
 }
 
 void float2string(float value, char* text, VstInt32 maxLen) {
@@ -30,11 +31,13 @@ void float2string(float value, char* text, VstInt32 maxLen) {
     }
     if (value == 0.0f) value = 0.0f;
     // The exact decimal expansion of a float ends well within 160 digits, so
-    // cutting this text truncates without any rounding.
+    // cutting this text truncates without any rounding. to_chars writes a
+    // point whatever locale the host has set.
     char full[512];
-    std::snprintf(full, sizeof full, "%.160f", static_cast<double>(value));
-    const char* point = std::strchr(full, '.');
-    const bool pointFits = point - full + 1 <= maxLen;
+    char* end = std::to_chars(full, full + sizeof full, static_cast<double>(value),
+                              std::chars_format::fixed, 160).ptr;
+    const char* point = std::find(full, end, '.');
+    const bool pointFits = point != end && point - full + 1 <= maxLen;
     putText(pointFits ? std::string(full, static_cast<size_t>(maxLen)) : std::string(kNumberTooWide), text,
             maxLen);
 }

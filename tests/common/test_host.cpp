@@ -75,7 +75,8 @@ VstEvents* MidiBlock::events() {
     block.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * (n < 2 ? 2 : n), 0);
     auto* ev = reinterpret_cast<VstEvents*>(block.data());
     ev->numEvents = static_cast<VstInt32>(n);
-    for (size_t i = 0; i < n; ++i) ev->events[i] = &storage[i];
+    VstEvent** list = ev->events;  // numEvents entries, past the two declared
+    for (size_t i = 0; i < n; ++i) list[i] = &storage[i];
     return ev;
 }
 

@@ -47,9 +47,10 @@ protected:
     }
     void TearDown() override {
         if (!server->running()) return;
-        closePlugin(plugin->getAeffect());
+        // A failed SetUp assertion leaves whatever it had not reached unset.
+        if (plugin != nullptr) closePlugin(plugin->getAeffect());
         std::free(keymap);
-        xcb_disconnect(x);
+        if (x != nullptr) xcb_disconnect(x);
         BankTest::TearDown();
     }
 

@@ -192,11 +192,12 @@ struct StereoDelayCase {
 };
 
 TEST_F(ChainTest, StereoDelayEchoesWhereTimeAndSpreadSay) {
-    // Both units hold the time itself; the spread adds 10 x |s - 0.5| ms to
-    // the side it leans to.
+    // The spread adds 10 x (s - 0.5) ms to unit 1 when it leans there, and
+    // 11 x (0.5 - s) ms to unit 0 when it leans the other way; the time
+    // reads back as set.
     const StereoDelayCase cases[] = {
-        {0.50f, 0.50f, 22027, 22027}, {0.25f, 0.50f, 22138, 22027}, {0.75f, 0.50f, 22027, 22138},
-        {1.00f, 1.00f, 44055, 44276}, {0.00f, 1.00f, 44276, 44055}, {0.00f, 0.00f, 220, 1},
+        {0.50f, 0.50f, 22027, 22027}, {0.25f, 0.50f, 22149, 22027}, {0.75f, 0.50f, 22027, 22138},
+        {1.00f, 1.00f, 44055, 44276}, {0.00f, 1.00f, 44298, 44055}, {0.00f, 0.00f, 242, 1},
         {0.50f, 0.01f, 440, 440},
     };
     for (const auto& c : cases) {
@@ -210,6 +211,41 @@ TEST_F(ChainTest, StereoDelayEchoesWhereTimeAndSpreadSay) {
         EXPECT_EQ(o.out0[c.unit1], 0.5f);
         EXPECT_EQ(p->getParameter(75), c.time);
     }
+}
+
+TEST_F(ChainTest, StereoDelaySavedAndRestoredKeepsItsTimeAndEchoes) {
+    // Saving reads the parameters back; restoring sets them in index order.
+    p->set(74, 1.0f);
+    p->set(79, 0.25f);
+    p->set(75, 0.5f);
+    for (int round = 0; round < 5; ++round) {
+        const float type = p->getParameter(74), time = p->getParameter(75), spread = p->getParameter(79);
+        EXPECT_EQ(time, 0.5f) << round;
+        p->set(74, type);
+        p->set(75, time);
+        p->set(79, spread);
+        EXPECT_EQ(p->delay[0].writeDistance(), 22149) << round;
+        EXPECT_EQ(p->delay[1].writeDistance(), 22027) << round;
+    }
+    // A later spread leaves the time as set.
+    p->set(79, 0.0f);
+    EXPECT_EQ(p->getParameter(75), 0.5f);
+}
+
+TEST_F(ChainTest, DelayTimeReadsBackAsSetWhenTheTypeChanges) {
+    p->set(74, 1.0f);
+    p->set(79, 0.0f);
+    p->set(75, 0.5f);  // unit 0 holds 0.5 ms more
+    for (float type : {0.0f, 1.0f}) {
+        p->set(74, type);
+        EXPECT_EQ(p->getParameter(75), 0.5f) << type;
+    }
+    // Set in mono, the time stays what unit 0 holds after a switch to stereo.
+    p->set(74, 0.5f);
+    p->set(75, 0.3f);
+    p->set(74, 1.0f);
+    EXPECT_EQ(p->getParameter(75), 0.3f);
+    EXPECT_EQ(p->delay[0].writeDistance(), 13238);  // 299.7 ms and unit 0's spread of 0.5
 }
 
 TEST_F(ChainTest, MonoDelayRunsOneUnitTwicePerFrame) {

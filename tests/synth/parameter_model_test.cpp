@@ -154,6 +154,74 @@ TEST(ParameterModel, QuantisedSettingsReachTheEngine) {
     }
 }
 
+// Engine values worked by hand from the conversions of each parameter.
+TEST(ParameterModel, SettingsReachTheEngineInItsOwnUnits) {
+    struct Case {
+        const char* what;
+        int index;
+        float value;
+        std::function<double(const QuorbelVST&)> engine;
+        double expected, tolerance;
+    };
+    using Q = const QuorbelVST&;
+    auto lfo = [](Q p) -> const CChipLfo& { return p.voices[6].chipLfo; };
+    auto env = [](Q p) -> const CFltEnv& { return p.voices[6].filterEnv; };
+    const Case cases[] = {
+        {"FL 5: feedback shift 9 - 5", 1, 5.0f / 7.0f, [](Q p) { return p.voices[6].ops[2].feedbackShift; }, 4, 0},
+        {"FL 0: no feedback", 1, 0.0f, [](Q p) { return p.voices[6].ops[0].feedbackShift; }, 31, 0},
+        {"speed 0: period 8 << 15 << 12", 6, 0.0f, [&](Q p) { return lfo(p).period; }, 1073741824, 0},
+        {"speed 0: rate step 16", 6, 0.0f, [&](Q p) { return lfo(p).rateStep; }, 16, 0},
+        {"speed 16: period 8 << 14 << 12", 6, 16.0f / 255.0f, [&](Q p) { return lfo(p).period; }, 536870912, 0},
+        {"speed 200: period 8 << 3 << 12", 6, 200.0f / 255.0f, [&](Q p) { return lfo(p).period; }, 262144, 0},
+        {"speed 200: rate step 16 + 8", 6, 200.0f / 255.0f, [&](Q p) { return lfo(p).rateStep; }, 24, 0},
+        {"speed 255: period 8 << 1 << 12", 6, 1.0f, [&](Q p) { return lfo(p).period; }, 65536, 0},
+        {"speed 255: rate step doubled", 6, 1.0f, [&](Q p) { return lfo(p).rateStep; }, 62, 0},
+        {"PMS 3: multiplier 4", 9, 3.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 4, 0},
+        {"PMS 6: multiplier 32", 9, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 32, 0},
+        {"PMS 6: shift 1", 9, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmShift; }, 1, 0},
+        {"PMS 7: shift 2", 9, 1.0f, [&](Q p) { return lfo(p).pmShift; }, 2, 0},
+        {"AMS 0: shift 31", 10, 0.0f, [&](Q p) { return lfo(p).amShift; }, 31, 0},
+        {"AMS 1: shift 0", 10, 1.0f / 3.0f, [&](Q p) { return lfo(p).amShift; }, 0, 0},
+        {"AMS 3: shift 2", 10, 1.0f, [&](Q p) { return lfo(p).amShift; }, 2, 0},
+        {"SL 7: level 14", 48, 7.0f / 15.0f, [](Q p) { return p.voices[6].ops[3].egStages[1].target; }, 14, 0},
+        {"SL 15: level 62", 15, 1.0f, [](Q p) { return p.voices[6].ops[0].egStages[1].target; }, 62, 0},
+        {"TL 27: (128 - 27) x 8", 27, 27.0f / 127.0f, [](Q p) { return p.voices[6].ops[1].tlLevel; }, 808, 0},
+        {"TL 127", 38, 1.0f, [](Q p) { return p.voices[6].ops[2].tlLevel; }, 8, 0},
+        {"ML 0: half", 18, 0.0f, [](Q p) { return p.voices[6].ops[0].multiple; }, 1, 0},
+        {"ML 5: 2 x 5", 51, 5.0f / 15.0f, [](Q p) { return p.voices[6].ops[3].multiple; }, 10, 0},
+        {"DT2 2: 500", 31, 2.0f / 3.0f, [](Q p) { return p.voices[6].ops[1].detune2Offset; }, 500, 0},
+        {"DT2 3: 608", 53, 1.0f, [](Q p) { return p.voices[6].ops[3].detune2Offset; }, 608, 0},
+        {"filter attack 0: 17.5 s", 58, 0.0f, [&](Q p) { return env(p).attackTime; }, 771190.38273718, 1e-6},
+        {"filter decay 127: 1 ms", 59, 1.0f, [&](Q p) { return env(p).decayTime; }, 44.1, 1e-9},
+        {"filter sustain 0.5: value 63", 60, 0.5f, [&](Q p) { return env(p).sustainTime; }, 6060.4340719315, 1e-7},
+        {"filter release 100", 61, 100.0f / 127.0f, [&](Q p) { return env(p).releaseTime; }, 351.91260354121, 1e-8},
+        {"filter sustain level 0.5: 63/127", 62, 0.5f, [&](Q p) { return env(p).sustainRatio; }, 0.49606299212598, 1e-12},
+        {"global Q 0: 0.01", 65, 0.0f, [](Q p) { return p.globalFilter.q; }, 0.01, 0},
+        {"global Q 0.5: 25", 65, 0.5f, [](Q p) { return p.globalFilter.q; }, 25.0, 0},
+        {"global Q 1: resonance 1", 65, 1.0f, [](Q p) { return p.globalFilter.moogResonance; }, 1.0, 0},
+        {"voice Q 0.3: 15 in single precision", 91, 0.3f, [&](Q p) { return env(p).filter.q; }, 15.000000954, 1e-9},
+        {"voice Q 0: 0.01", 91, 0.0f, [&](Q p) { return env(p).filter.q; }, 0.01, 0},
+        {"chorus rate 0: 0.01 Hz", 70, 0.0f, [](Q p) { return p.chorus[1].rate; }, 0.01, 1e-15},
+        {"chorus rate 0.5: e^5.5 / 100", 70, 0.5f, [](Q p) { return p.chorus[0].rate; }, 2.4469193226422, 1e-12},
+        {"chorus rate 1: e^11 / 100", 70, 1.0f, [](Q p) { return p.chorus[1].rate; }, 598.74141715198, 1e-9},
+        {"vibrato delay 0.25: 250 ms", 82, 0.25f, [](Q p) { return p.voices[6].vibLfo.delayMs; }, 250.0, 0},
+        {"vibrato depth 0: 1/80", 83, 0.0f, [](Q p) { return p.voices[6].vibLfo.depth; }, 0.0125, 1e-15},
+        {"vibrato depth 0.5: e^5.5 / 80", 83, 0.5f, [](Q p) { return p.voices[6].vibLfo.depth; }, 3.0586491533028, 1e-12},
+        {"vibrato depth 1: e^11 / 80", 83, 1.0f, [](Q p) { return p.voices[6].vibLfo.depth; }, 748.42677143997, 1e-9},
+        {"vibrato rate 0.5: 16 Hz", 84, 0.5f, [](Q p) { return p.voices[6].vibLfo.rate; }, 16.0, 0},
+        {"vibrato rate 1: 32 Hz", 84, 1.0f, [](Q p) { return p.voices[6].vibLfo.rate; }, 32.0, 0},
+    };
+    for (const Case& c : cases) {
+        QuorbelProbe p;
+        p.set(c.index, c.value);
+        EXPECT_NEAR(c.engine(p), c.expected, c.tolerance) << c.what;
+    }
+    QuorbelProbe p;
+    p.set(7, 100.0f / 127.0f);
+    p.set(9, 5.0f / 7.0f);
+    EXPECT_EQ(p.voices[6].chipLfo.pmDepth, 1600) << "PMD 100 x multiplier 16";
+}
+
 TEST(ParameterModel, ChipLfoFieldsHoldWhatPlays) {
     // Just below 1/3 the wave plays 0; it reads back 0 as well, not 1/3.
     QuorbelProbe p;
@@ -253,7 +321,9 @@ TEST(ParameterModel, ResetVoicesCommand) {
 }
 
 // A program of random settings, the effects on, applied in index order as
-// a program is; then a note on every voice.
+// a program is; then a note on every voice. It is applied twice, as a program
+// selected after itself: a stereo delay's time is placed with the spread in
+// force, which the first pass sets only after the time.
 void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -266,7 +336,8 @@ void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     program[75] = 0.02f;
     program[78] = 0.7f;
     for (int i : {16, 27, 38, 49}) program[i] = 0.1f;  // loud operators
-    for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
     for (int k = 0; k < 8; ++k) p.voices[k].noteOn(48 + 5 * k, 100);
 }
 

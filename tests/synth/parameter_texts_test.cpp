@@ -2,7 +2,11 @@
 // published 8 characters and terminating zero, nothing beyond.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -91,6 +95,10 @@ TEST(ParameterDisplays, ValueTexts) {
     p.set(74, 0.5f);
     p.set(75, 0.5f);
     EXPECT_EQ(display(75), field("0.500000"));
+    p.set(74, 1.0f);
+    p.set(79, 0.25f);
+    p.set(75, 0.75f);  // unit 0 holds 0.25 ms more, to lengthen its echo
+    EXPECT_EQ(display(75), field("0.750000"));
     p.set(kCmdResetVoices, 1.0f);
     EXPECT_EQ(display(0), field("4"));
 
@@ -127,6 +135,51 @@ TEST(NumberTexts, IntegersWithSignAndEmptyZero) {
                   std::string(c.text) + '\0' + std::string(16 - std::strlen(c.text) - 1, '#'))
             << c.value;
     }
+}
+
+// A host that set a locale with a decimal comma for its own number texts.
+class DecimalCommaLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Built from the system's locale sources into a folder of our own.
+        folder = std::filesystem::path(std::getenv("HOME")) / "locales";
+        std::filesystem::create_directories(folder);
+        const std::string build =
+            "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no locale sources to build de_DE.UTF-8 from";
+        setenv("LOCPATH", folder.c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+        ASSERT_STREQ(probe, "0,5") << "the locale is in force";
+    }
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        unsetenv("LOCPATH");
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(DecimalCommaLocale, NumberTextsKeepTheirPoint) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case c : {Case{0.5f, "0.500000"}, Case{0.99999994f, "0.999999"}, Case{12.345678f, "12.34567"},
+                         Case{-0.5f, "-0.50000"}, Case{1234567.0f, "1234567."}, Case{1e9f, "---"}}) {
+        EXPECT_EQ(written([&](char* b) { float2string(c.value, b, kVstMaxParamStrLen); }),
+                  std::string(c.text) + '\0' + std::string(16 - std::strlen(c.text) - 1, '#'))
+            << c.value;
+    }
+    EXPECT_EQ(written([&](char* b) { int2string(-1234567, b, kVstMaxParamStrLen); }),
+              std::string("-1234567") + '\0' + std::string(7, '#'));
+
+    QuorbelProbe p;
+    p.set(74, 0.5f);
+    p.set(75, 0.5f);
+    p.set(78, 0.25f);
+    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(75, b); }), field("0.500000"));
+    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(78, b); }), field("0.250000"));
 }
 
 }  // namespace

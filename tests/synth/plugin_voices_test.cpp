@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "synth/engine_tables.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
 #include "tests/synth/voice_setup.h"

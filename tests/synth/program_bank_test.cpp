@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cmath>
 #include <functional>
-#include <iostream>
 
 #include "synth/factory_presets.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
 #include "tests/synth/bank_fixture.h"
+#include "tests/synth/unprivileged_child.h"
 
 namespace {
 
@@ -132,15 +132,25 @@ TEST_F(Construction, ReadsAnExistingFileAndNeverOverwritesOneItCannotRead) {
     EXPECT_TRUE(std::filesystem::is_directory(bankPath));
     EXPECT_EQ(programName(gProgramBank.programs[0]), "Analog Bass #2+FBsynth");
     std::filesystem::remove(bankPath);
+    EXPECT_TRUE(strayFiles().empty());
+}
 
-    // A file this user may not read (root reads everything, so only when not root).
-    if (geteuid() != 0) {
-        writeFile(bankPath, mine);
-        chmod(bankPath.c_str(), 0);
-        { QuorbelVST synth(HostRecorder::callback); }
-        chmod(bankPath.c_str(), 0600);
-        EXPECT_EQ(readFile(bankPath), mine);
-    }
+TEST_F(Construction, NeverOverwritesAFileItMayNotRead) {
+    // The folder is the user's own, so the file could be replaced; only
+    // reading it is refused.
+    Bytes mine = bankBytes();
+    std::memcpy(mine.data() + 8, "Not readable", 13);
+    writeFile(bankPath, mine);
+    ASSERT_EQ(chmod(bankPath.c_str(), 0), 0);
+    letUnprivilegedUserIn(home);
+    const auto answer = runUnprivileged([] {
+        QuorbelVST synth(HostRecorder::callback);
+        return programName(gProgramBank.programs[0]);
+    });
+    chmod(bankPath.c_str(), 0600);
+    if (!answer) GTEST_SKIP() << "running as root, and the privileges cannot be dropped";
+    EXPECT_EQ(*answer, "Analog Bass #2+FBsynth") << "factory programs in memory";
+    EXPECT_EQ(readFile(bankPath), mine);
     EXPECT_TRUE(strayFiles().empty());
 }
 
@@ -222,9 +232,6 @@ TEST_F(BankSave, AFailedSaveKeepsTheOldFileAndReportsTheError) {
     const Case cases[] = {
         {"a directory in the file's place",
          [&] { return std::filesystem::create_directory(bankPath); }, [] {}, EISDIR},
-        {"a read-only folder",
-         [&] { writeFile(bankPath, old); return geteuid() != 0 && chmod(home.c_str(), 0555) == 0; },
-         [&] { chmod(home.c_str(), 0755); }, EACCES},
         {"the disk refusing more bytes part way",
          [&] {
              writeFile(bankPath, old);
@@ -238,11 +245,7 @@ TEST_F(BankSave, AFailedSaveKeepsTheOldFileAndReportsTheError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.messages.clear();
-        if (!c.arrange()) {
-            c.undo();
-            std::cout << "[ SKIPPED  ] " << c.what << ": cannot be arranged when running as root\n";
-            continue;
-        }
+        ASSERT_TRUE(c.arrange());
         const bool wasFile = std::filesystem::is_regular_file(bankPath);
         saveProgramBank(1);
         c.undo();
@@ -253,6 +256,22 @@ TEST_F(BankSave, AFailedSaveKeepsTheOldFileAndReportsTheError) {
         EXPECT_TRUE(strayFiles().empty()) << "the temporary file is removed";
         std::filesystem::remove(bankPath);
     }
+}
+
+TEST_F(BankSave, AReadOnlyFolderKeepsTheOldFileAndReportsTheError) {
+    const Bytes old = pattern(sizeof(ProgramBank), 4);
+    writeFile(bankPath, old);
+    letUnprivilegedUserIn(home);
+    ASSERT_EQ(chmod(home.c_str(), 0555), 0);
+    const auto answer = runUnprivileged([this] {
+        saveProgramBank(1);
+        return ui.messages.size() == 1 ? ui.messages[0] : std::to_string(ui.messages.size()) + " messages";
+    });
+    chmod(home.c_str(), 0755);
+    if (!answer) GTEST_SKIP() << "running as root, and the privileges cannot be dropped";
+    EXPECT_EQ(*answer, "書き込み失敗\n" + bankPath + "\nErroNo:" + std::to_string(EACCES));
+    EXPECT_EQ(readFile(bankPath), old);
+    EXPECT_TRUE(strayFiles().empty()) << "no temporary file is left";
 }
 
 }  // namespace

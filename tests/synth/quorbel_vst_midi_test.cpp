@@ -2,11 +2,15 @@
 // test process with a recording renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "synth/quorbel_vst.h"
+#include "synth/program_bank.h"
 #include "tests/common/test_host.h"
 
 namespace {
@@ -213,6 +217,38 @@ TEST(ControlChange, MappedControllersSetTheirParameters) {
     }
 }
 
+TEST(ControlChange, ValuesScaleByOne127th) {
+    struct Case {
+        const char* what;
+        int controller, value;
+        std::function<double(VoiceSynth&)> engine;
+        double expected, tolerance;
+    };
+    const Case cases[] = {
+        {"filter frequency 32", 1, 32, [](VoiceSynth& s) { return s.lfFreq; }, 0.25196850, 1e-8},
+        {"filter bandwidth 96: 4 x 96/127", 3, 96, [](VoiceSynth& s) { return s.globalFilter.bandwidth; },
+         3.0236220, 1e-6},
+        {"chorus depth 64: 64 ms, 2,822 samples", 85, 64,
+         [](VoiceSynth& s) { return s.chorus[1].writeDistance(); }, 2822, 0},
+        {"chorus level 1", 88, 1, [](VoiceSynth& s) { return s.chorus[0].level; }, 0.0078740157, 1e-9},
+        {"chorus level from a byte above 127", 88, 200, [](VoiceSynth& s) { return s.chorus[0].level; }, 1.0, 0},
+        {"mono delay time 64: 503.43 ms, 22,201 samples", 93, 64,
+         [](VoiceSynth& s) { return s.delay[0].writeDistance(); }, 22201, 0},
+        {"vibrato type 42", 101, 42, [](VoiceSynth& s) { return s.voices[5].vibLfo.type; }, 0, 0},
+        {"vibrato type 43", 101, 43, [](VoiceSynth& s) { return s.voices[5].vibLfo.type; }, 1, 0},
+        {"vibrato type 84", 101, 84, [](VoiceSynth& s) { return s.voices[5].vibLfo.type; }, 1, 0},
+        {"vibrato type 85", 101, 85, [](VoiceSynth& s) { return s.voices[5].vibLfo.type; }, 2, 0},
+        {"vibrato delay 100: 787.40 ms", 102, 100, [](VoiceSynth& s) { return s.voices[7].vibLfo.delayMs; },
+         787.40157, 1e-4},
+    };
+    for (const Case& c : cases) {
+        VoiceSynth synth;
+        synth.setParameter(74, 0.5f);  // the delay on, mono
+        synth.send(0xB0, c.controller, c.value);
+        EXPECT_NEAR(c.engine(synth), c.expected, c.tolerance) << c.what;
+    }
+}
+
 TEST(ControlChange, StepsAndTogglesWrapAround) {
     VoiceSynth synth;
     synth.globalFilter.setType(1.0f);
@@ -256,6 +292,36 @@ TEST(ControlChange, UnmappedControllersChangeNothing) {
     EXPECT_EQ(synth.delayType, 0);
     EXPECT_EQ(synth.globalFilter.type, 0);
     EXPECT_TRUE(synth.outStage.enabled);
+}
+
+// Three instances alike: the program change in one block at an offset, none,
+// and the same change in a block of its own at that sample.
+TEST(ProgramChange, TakesEffectFromItsOffsetOnward) {
+    buildFactoryPresets();
+    QuorbelVST atOffset(HostRecorder::callback), unchanged(HostRecorder::callback), split(HostRecorder::callback);
+    auto play = [](QuorbelVST& synth, MidiBlock& midi, int frames) {
+        StereoBuffer out(frames);
+        synth.processEvents(midi.events());
+        synth.processReplacing(nullptr, out.data(), frames);
+        return out.left;
+    };
+    MidiBlock noteAndChange, note, change;
+    noteAndChange.add(0, 0x90, 45, 120).add(100, 0xC5, 5, 0);  // any channel
+    note.add(0, 0x90, 45, 120);
+    change.add(0, 0xC0, 5, 0);
+    MidiBlock none;
+
+    const std::vector<float> a = play(atOffset, noteAndChange, 441);
+    EXPECT_EQ(atOffset.getProgram(), 5);
+    const std::vector<float> b = play(unchanged, note, 441);
+    std::vector<float> c = play(split, note, 100);
+    const std::vector<float> rest = play(split, change, 341);
+    c.insert(c.end(), rest.begin(), rest.end());
+
+    ASSERT_GT(std::fabs(b[99]), 0.0f) << "the note sounds before the change";
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 100, b.begin())) << "nothing changes before sample 100";
+    EXPECT_NE(a[100], b[100]) << "the new program sounds from sample 100";
+    EXPECT_EQ(a, c);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Program selection, names, chunks and the bank commands of an instance, with
 // the windows replaced by a recording UI service.
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "synth/quorbel_vst.h"
 #include "synth/rename_window.h"
@@ -153,6 +157,38 @@ TEST_F(Chunks, StrangeValuesAreAppliedSafelyAndStoredAsSent) {
     synth->processEvents(midi.events());
     synth->processReplacing(nullptr, out.data(), 256);
     for (float s : out.left) EXPECT_TRUE(std::isfinite(s));
+}
+
+TEST_F(Chunks, SubnormalValuesApplyAlikeInsideAndOutsideRendering) {
+    // Rendering runs with denormals taken as zero; a program change inside it
+    // must clamp as a call from the host does.
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float small = -std::numeric_limits<float>::min() / 4.0f;
+    Bytes preset(416, 0);
+    std::memcpy(preset.data(), "Tiny", 5);
+    for (int i = 0; i < kNumParams; ++i) {
+        const float v = i % 3 == 0 ? -tiny : i % 3 == 1 ? small : tiny;
+        std::memcpy(preset.data() + 28 + 4 * i, &v, 4);
+    }
+    synth->setProgram(9);
+    ASSERT_EQ(synth->setChunk(preset.data(), 416, true), 1);
+    const std::vector<float> outside = live();
+
+    synth->setProgram(0);
+    MidiBlock change;
+    change.add(5, 0xC0, 9, 0);
+    StereoBuffer out(16);
+    synth->processEvents(change.events());
+    synth->processReplacing(nullptr, out.data(), 16);
+    const std::vector<float> inside = live();
+    for (int i = 0; i < kNumParams; ++i) {
+        EXPECT_FALSE(std::signbit(inside[i])) << "parameter " << i << " reads " << inside[i];
+        EXPECT_GE(inside[i], 0.0f) << "parameter " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(inside[i]), std::bit_cast<uint32_t>(outside[i])) << "parameter " << i;
+    }
+    void* data = nullptr;
+    synth->getChunk(&data, true);
+    for (float v : gProgramBank.programs[9].param) EXPECT_FALSE(std::signbit(v)) << "saved " << v;
 }
 
 using Commands = Synth;
@@ -311,6 +347,38 @@ TEST_F(Instances, EachConstructionReadsTheFileOverTheSharedBank) {
     synth->setProgramName(name);
     QuorbelVST later(HostRecorder::callback);
     EXPECT_EQ(programName(gProgramBank.programs[0]), "Analog Bass #2+FBsynth");
+}
+
+using PluginThreads = Synth;
+
+TEST_F(PluginThreads, HostSetsProgramsAndChunksWhileAudioRenders) {
+    synth->setParameter(68, 1.0f);
+    synth->setParameter(74, 1.0f);
+    const Bytes preset = chunk(true);
+    const Bytes bank = chunk(false);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int k = 0; k < 40; ++k) {
+            synth->setProgram(k * 7 % kNumPrograms);
+            Bytes copy = k % 2 ? preset : bank;
+            synth->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), k % 2 != 0);
+            chunk(k % 3 == 0);
+            char name[32];
+            synth->getProgramName(name);
+            synth->getParameterDisplay(k % kNumParams, name);
+            synth->setParameter(k % 55, 0.5f);
+        }
+        done = true;
+    });
+    MidiBlock midi;
+    midi.add(0, 0x90, 60, 100).add(20, 0xC0, 4, 0).add(40, 0xB0, 1, 64).add(60, 0x80, 60, 0);
+    StereoBuffer out(64);
+    while (!done) {
+        synth->processEvents(midi.events());
+        synth->processReplacing(nullptr, out.data(), 64);
+        for (float s : out.left) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+    }
+    host.join();
 }
 
 }  // namespace

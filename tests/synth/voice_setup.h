@@ -1,14 +1,18 @@
-// Test helpers: put an FM voice into a known state field by field, the way
-// the parameter model writes it.
+// Test helpers: put an FM voice into a known state through the plug-in's own
+// parameter model. The settings are sent, as integers n / kParamMax, to voice 0
+// of an instance made for the purpose, and what they set there is copied into
+// the operator, voice or LFO under test.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
-#include "synth/engine_tables.h"
 #include "synth/fm_voice.h"
+#include "synth/param_max.h"
+#include "synth/quorbel_vst.h"
 
 namespace voice_setup {
 
@@ -17,23 +21,41 @@ struct OperatorSettings {
     int ar = 31, dr = 0, sr = 0, rr = 15, sl = 0, tl = 127, ks = 0, ml = 1, dt1 = 0, dt2 = 0, wave = 0;
 };
 
-inline void applyOperator(CFmOperator& op, const OperatorSettings& s) {
-    op.attackRate = s.ar;
-    op.decayRate = s.dr;
-    op.sustainRate = s.sr;
-    op.releaseRate = s.rr;
-    op.egStages[1].target = gSustainLevelTable[s.sl];
-    op.tlLevel = (128 - s.tl) * 8;
-    op.keyScale = s.ks;
-    op.multiple = s.ml == 0 ? 1 : 2 * s.ml;
-    op.detune1 = s.dt1;
-    op.detune2Offset = kDetune2Offsets[s.dt2];
-    op.waveform = s.wave;
+inline std::unique_ptr<QuorbelVST> makeModel() { return std::make_unique<QuorbelVST>(nullptr); }
+
+inline void sendInteger(QuorbelVST& model, int index, int n) {
+    model.setParameter(index, static_cast<float>(n) / kParamMax[index]);
+}
+
+// The model's operator n (0..3) of voice 0 after its settings.
+inline const CFmOperator& modelOperator(QuorbelVST& model, int n, const OperatorSettings& s) {
+    const int values[11] = {s.ar, s.dr, s.sr, s.rr, s.sl, s.tl, s.ks, s.ml, s.dt1, s.dt2, s.wave};
+    for (int j = 0; j < 11; ++j) sendInteger(model, 11 + 11 * n + j, values[j]);
+    return model.voices[0].ops[n];
+}
+
+inline void copySettings(CFmOperator& op, const CFmOperator& set) {
+    op.attackRate = set.attackRate;
+    op.decayRate = set.decayRate;
+    op.sustainRate = set.sustainRate;
+    op.releaseRate = set.releaseRate;
+    op.egStages[1].target = set.egStages[1].target;
+    op.tlLevel = set.tlLevel;
+    op.keyScale = set.keyScale;
+    op.multiple = set.multiple;
+    op.detune1 = set.detune1;
+    op.detune2Offset = set.detune2Offset;
+    op.waveform = set.waveform;
     op.updateAttackRate();
     op.updateDecayRate();
     op.updateSustainRate();
     op.updateReleaseRate();
     op.updateDetune();
+}
+
+inline void applyOperator(CFmOperator& op, const OperatorSettings& s) {
+    const auto model = makeModel();
+    copySettings(op, modelOperator(*model, 0, s));
 }
 
 // Operator settings that never sound.
@@ -49,32 +71,36 @@ inline OperatorSettings loud(int wave = 0, int ml = 0) {
 }
 
 inline void applyVoice(CFmVoice& v, int algorithm, int fl, const OperatorSettings (&ops)[4]) {
-    v.params[0] = algorithm;
-    v.params[1] = fl;
+    const auto model = makeModel();
+    sendInteger(*model, 0, algorithm);
+    sendInteger(*model, 1, fl);
+    const CFmVoice& set = model->voices[0];
+    v.params[0] = set.params[0];
+    v.params[1] = set.params[1];
     for (int i = 0; i < 4; ++i) {
-        applyOperator(v.ops[i], ops[i]);
-        v.ops[i].feedbackShift = (fl & 7) == 0 ? 31 : 9 - (fl & 7);
+        copySettings(v.ops[i], modelOperator(*model, i, ops[i]));
+        v.ops[i].feedbackShift = set.ops[i].feedbackShift;
     }
 }
 
-// Chip LFO settings as the parameter model applies them.
+// Chip LFO settings: waveform, speed, PMD, AMD, PMS and AMS.
 inline void applyChipLfo(CChipLfo& lfo, int wave, int speed, int pmd, int amd, int pms, int ams) {
-    lfo.wave = wave;
-    lfo.speed = speed;
-    lfo.rateStep = 16 + (speed & 15);
-    int n = 15 - (speed >> 4);
-    if (n == 0) {
-        n = 1;
-        lfo.rateStep *= 2;
-    }
-    lfo.period = (8 << n) << 12;
-    lfo.counter = 0;
-    lfo.pmd = pmd;
-    lfo.amd = amd;
-    lfo.pmMul = kPmsMul[pms];
-    lfo.pmShift = kPmsShift[pms];
-    lfo.pmDepth = pmd * lfo.pmMul;
-    lfo.amShift = (ams - 1) & 31;
+    const int values[7] = {wave, 0, speed, pmd, amd, pms, ams};
+    const auto model = makeModel();
+    for (int i = 4; i <= 10; ++i)
+        if (i != 5) sendInteger(*model, i, values[i - 4]);
+    const CChipLfo& set = model->voices[0].chipLfo;
+    lfo.wave = set.wave;
+    lfo.speed = set.speed;
+    lfo.rateStep = set.rateStep;
+    lfo.period = set.period;
+    lfo.counter = set.counter;
+    lfo.pmd = set.pmd;
+    lfo.amd = set.amd;
+    lfo.pmMul = set.pmMul;
+    lfo.pmShift = set.pmShift;
+    lfo.pmDepth = set.pmDepth;
+    lfo.amShift = set.amShift;
     lfo.selectWave();
     lfo.updatePm();
     lfo.updateAm();

@@ -211,9 +211,10 @@ TEST_F(LoadedPlugin, ToleratesMalformedHostInput) {
     MidiBlock bytes;
     bytes.add(5, 0xFF, 0xFF, 0xFF);
     events->numEvents = 3;
-    events->events[0] = nullptr;
-    events->events[1] = &sysex;
-    events->events[2] = bytes.events()->events[0];
+    VstEvent** list = events->events;
+    list[0] = nullptr;
+    list[1] = &sysex;
+    list[2] = bytes.events()->events[0];
     EXPECT_EQ(dispatch(effProcessEvents, 0, 0, events), 1);
     events->numEvents = -7;
     EXPECT_EQ(dispatch(effProcessEvents, 0, 0, events), 1);
