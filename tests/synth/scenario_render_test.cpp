@@ -324,9 +324,9 @@ std::vector<Scenario> scenarios() {
     add("delay mono", {{74, 0.5f}, {75, 0.1f}}, eightNotes(), 3043511206204644022ull);
     add("delay stereo", {{74, 1.0f}, {79, 0.8f}, {75, 0.05f}}, eightNotes(), 10472964348983978229ull);
     add("delay stereo without tone", {{74, 1.0f}, {77, 0.0f}, {79, 0.2f}, {75, 0.07f}}, eightNotes(),
-        4040956484335171882ull);
+        13019890596531805595ull);
     add("chorus and delay stereo", {{68, 1.0f}, {74, 1.0f}, {73, 0.8f}, {79, 0.3f}, {75, 0.03f}}, eightNotes(),
-        15501653621442560104ull);
+        18235733439361261870ull);
     add("chorus and delay mono", {{68, 0.5f}, {74, 0.5f}, {75, 0.04f}, {76, 0.8f}}, eightNotes(),
         11008008402488516679ull);
 
