@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_home.h"
 #include "synth/program_bank.h"
 #include "synth/quorbel_vst.h"
 
@@ -58,18 +59,9 @@ void exercise(QuorbelVST& synth, int program) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Never the real home: the bank file goes to a folder of our own.
-    char folder[] = "/tmp/quorbel-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    gFolder = folder;
-    setenv("HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", (gFolder + "/.config").c_str(), 1);
+    gFolder = MakeFuzzHome();
     gSynth = new QuorbelVST(host);
-    std::atexit([] {
-        delete gSynth;
-        std::error_code ec;
-        std::filesystem::remove_all(gFolder, ec);
-    });
+    std::atexit([] { delete gSynth; });
     return 0;
 }
 

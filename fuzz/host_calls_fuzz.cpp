@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_home.h"
 #include "fuzz/host_call_stream.h"
 #include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
@@ -24,8 +25,6 @@ using namespace host_calls;
 VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
-
-std::string gFolder;
 
 constexpr int kMaxCalls = 256;
 constexpr long kMaxFramesPerInput = 1 << 14;
@@ -200,16 +199,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Never the real home: the bank file goes to a folder of our own.
-    char folder[] = "/tmp/quorbel-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    gFolder = folder;
-    setenv("HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", (gFolder + "/.config").c_str(), 1);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(gFolder, ec);
-    });
+    MakeFuzzHome();
     return 0;
 }
 

@@ -47,8 +47,6 @@ constexpr double kLadderMinK = -0.999;
 // A bandwidth of 0 would put the poles on the unit circle.
 constexpr double kMinBandwidth = 0.01;
 
-double clip(double v) { return (std::fabs(v + 0.95) - std::fabs(v - 0.95)) / 2.0; }
-
 }  // namespace
 
 void CBiquad::setType(float v) {
@@ -183,27 +181,4 @@ void CBiquad::normalise() {
     nb2 = b2 / a0;
     na1 = a1 / a0;
     na2 = a2 / a0;
-}
-
-double CBiquad::processLadder(double x) {
-    double u = (x / 100.0 - lastOutput) * 0.25;
-    for (double& s : moogStage) {
-        const double t = clip((u - s) * moogK + u);
-        u = clip(s + t);
-        s = t;
-    }
-    lastOutput = u * moogGain;
-    return lastOutput * 100.0;
-}
-
-double CBiquad::process(double x) {
-    if (!enabled) return x;
-    if (moog) return processLadder(x);
-    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    lastOutput = y;
-    return y;
 }

@@ -7,6 +7,8 @@
 // cleared memory.
 #pragma once
 
+#include <cmath>
+
 class CBiquad {
 public:
     // Types, as setType(v) maps v * 8.
@@ -19,6 +21,16 @@ public:
     static constexpr int kLowShelf = 6;
     static constexpr int kHighShelf = 7;
     static constexpr int kPeaking = 8;
+
+    // What updateCoefficients computes for the current type: the ladder's
+    // stage coefficient and gain, or a section's coefficients.
+    struct Coefficients {
+        double a0, a1, a2, b0, b1, b2;
+        double nb0, nb1, nb2, na1, na2;
+        double moogK, moogGain;
+    };
+    Coefficients coefficients() const { return {a0, a1, a2, b0, b1, b2, nb0, nb1, nb2, na1, na2, moogK, moogGain}; }
+    void setCoefficients(const Coefficients& c);
 
     // v is the normalised setting 0..1: type int(v * 8); below 0.125 is off.
     void setType(float v);
@@ -46,6 +58,7 @@ public:
 
 private:
     double processLadder(double x);
+    static double clip(double v) { return (std::fabs(v + 0.95) - std::fabs(v - 0.95)) / 2.0; }
     void updateLadder();
     void normalise();
 
@@ -55,3 +68,45 @@ private:
     double shelfGainDb = 0.0;
     double shelfA = 1.0;
 };
+
+[[gnu::always_inline]] inline double CBiquad::processLadder(double x) {
+    double u = (x / 100.0 - lastOutput) * 0.25;
+    for (double& s : moogStage) {
+        const double t = clip((u - s) * moogK + u);
+        u = clip(s + t);
+        s = t;
+    }
+    lastOutput = u * moogGain;
+    return lastOutput * 100.0;
+}
+
+[[gnu::always_inline]] inline double CBiquad::process(double x) {
+    if (!enabled) return x;
+    if (moog) return processLadder(x);
+    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    lastOutput = y;
+    return y;
+}
+
+inline void CBiquad::setCoefficients(const Coefficients& c) {
+    if (type == kLadder) {
+        moogK = c.moogK;
+        moogGain = c.moogGain;
+        return;
+    }
+    a0 = c.a0;
+    a1 = c.a1;
+    a2 = c.a2;
+    b0 = c.b0;
+    b1 = c.b1;
+    b2 = c.b2;
+    nb0 = c.nb0;
+    nb1 = c.nb1;
+    nb2 = c.nb2;
+    na1 = c.na1;
+    na2 = c.na2;
+}

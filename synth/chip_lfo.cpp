@@ -63,8 +63,7 @@ void CChipLfo::updateAm() {
     amOut = static_cast<int>(v & 0x7fffffffu);
 }
 
-void CChipLfo::advance() {
-    counter += step;
+void CChipLfo::overflow() {
     while (counter >= period) {
         counter -= period;
         accum += rateStep;

@@ -28,7 +28,10 @@ public:
     void updatePm();
     void updateAm();
     // One sample: the rate counter and, on overflow, the wave position.
-    void advance();
+    void advance() {
+        counter += step;
+        if (counter >= period) overflow();
+    }
 
     int pmMul = 0;
     int pmShift = 0;
@@ -52,4 +55,7 @@ public:
     std::int8_t triPm[512];
     std::uint8_t sawAm[512];
     std::uint8_t triAm[512];
+
+private:
+    void overflow();
 };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "synth/line_fill.h"
+
 class CChorus {
 public:
     static constexpr int kLength = 441000;  // 10 s at 44,100 Hz
@@ -23,6 +25,8 @@ public:
     int writeDistance() const;
     // Moves the write position to the base delay and silences the line.
     void place();
+    // The sample the line holds at index k.
+    double at(int k) const { return fill.holds(k) ? buffer[k] : 0.0; }
 
     double sampleRate = 44100.0;
     bool enabled = false;
@@ -36,4 +40,12 @@ public:
     int length = kLength;
     int readIndex = 0;
     int writeIndex = 441;
+
+private:
+    CLineFill fill{kLength};
+    // Samples per modulation cycle for the rate and sample rate it was
+    // computed from.
+    double periodRate = -1.0;
+    double periodSampleRate = -1.0;
+    double period = 0.0;
 };

@@ -1,6 +1,5 @@
 #include "synth/delay.h"
 
-#include <algorithm>
 #include <cmath>
 
 CDelay::CDelay() : buffer(new double[kLength]()) {
@@ -12,11 +11,12 @@ CDelay::~CDelay() = default;
 
 double CDelay::process(double x) {
     if (!enabled) return x;
-    const double echo = buffer[readIndex];
+    const double echo = at(readIndex);
     if (tone.enabled)
         buffer[writeIndex] = tone.process(x) + echo * feedback;
     else
         buffer[writeIndex] = echo * feedback + x;
+    fill.wrote();
     const double result = echo * wet + x;
     if (++readIndex == length) readIndex = 0;
     if (++writeIndex == length) writeIndex = 0;
@@ -54,5 +54,5 @@ void CDelay::placeSpread(double s) {
 
 void CDelay::moveWriteIndex(int offset) {
     writeIndex = (readIndex + offset) % length;
-    std::fill_n(buffer.get(), length, 0.0);
+    fill.silence(writeIndex);
 }

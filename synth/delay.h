@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "synth/biquad.h"
+#include "synth/line_fill.h"
 
 class CDelay {
 public:
@@ -30,6 +31,8 @@ public:
     // silence the line.
     void placeTime(double t);
     void placeSpread(double s);
+    // The sample the line holds at index k.
+    double at(int k) const { return fill.holds(k) ? buffer[k] : 0.0; }
 
     double sampleRate = 44100.0;
     bool enabled = false;
@@ -45,4 +48,6 @@ public:
 
 private:
     void moveWriteIndex(int offset);
+
+    CLineFill fill{kLength};
 };

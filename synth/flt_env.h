@@ -5,9 +5,12 @@
 // amount of 0 leaves it where it is.
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <limits>
 
 #include "synth/biquad.h"
+#include "synth/coefficient_cache.h"
 
 class CFltEnv {
 public:
@@ -56,10 +59,91 @@ public:
     double sampleRate = 44100.0;
     int count = 0;  // samples since note-on
     double level = 0.5;
+    // Where voices of one instance share their filters' coefficients; none:
+    // each computes its own.
+    CCoefficientCache* sharedCoefficients = nullptr;
 
 private:
-    // The cutoff exponent the filter's frequency and coefficients were last
-    // computed from; NaN while the filter is off (its frequency is then
-    // brought up to date once it is switched on).
+    // The filter's frequency and coefficients for the level.
+    void applyLevel();
+
+    // The level and cutoff exponent the filter's frequency and coefficients
+    // were last computed from; NaN while the filter is off (its frequency is
+    // then brought up to date once it is switched on).
+    double appliedLevel = std::numeric_limits<double>::quiet_NaN();
     float appliedExponent = std::numeric_limits<float>::quiet_NaN();
 };
+
+[[gnu::always_inline]] inline void CFltEnv::step() {
+    if (count < INT_MAX) ++count;
+    const int n = count;
+    // Every stage moves the level by direction * step: down for a positive
+    // amount, up for a negative one.
+    if (amount != 0.0f) {
+        const bool down = amount > 0.0f;
+        auto toward = [down](double& v, double by, bool away) { v += (down != away) ? -by : by; };
+        auto reachedRest = [&] { return down ? level >= restLevel : level <= restLevel; };
+        switch (stage) {
+        case kRest:
+            level = restLevel;
+            break;
+        case kAttack:
+            toward(level, attackStep, false);
+            if (n > attackTime) stage = kDecay;
+            else if (down ? level < targetLevel : level > targetLevel) {
+                level = targetLevel;
+                stage = kDecay;
+            }
+            break;
+        case kDecay:
+            toward(level, decayStep, true);
+            if (n > attackTime + decayTime) stage = sustainValue != 0 ? kSecondDecay : kSustain;
+            else if (reachedRest()) {
+                level = restLevel;
+                stage = kRest;
+            }
+            break;
+        case kSecondDecay:
+            toward(level, sustainStep, true);
+            if (reachedRest()) {
+                level = restLevel;
+                stage = kRest;
+            }
+            break;
+        case kSustain: {
+            const double d = std::fabs(targetLevel - restLevel);
+            level = down ? targetLevel + sustainRatio * d : targetLevel - sustainRatio * d;
+            break;
+        }
+        case kRelease:
+            toward(level, releaseStep, true);
+            if (reachedRest()) {
+                level = restLevel;
+                stage = kRest;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!(level >= 0.0)) level = 0.0;
+    else if (level > 1.0) level = 1.0;
+    // An off filter uses neither; an unchanged level, or an unchanged
+    // exponent, gives the same frequency and coefficients.
+    if (!filter.enabled) {
+        appliedExponent = std::numeric_limits<float>::quiet_NaN();
+        appliedLevel = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    if (level != appliedLevel) applyLevel();
+}
+
+[[gnu::always_inline]] inline void CFltEnv::applyLevel() {
+    appliedLevel = level;
+    const float exponent = (static_cast<float>(level) * 56.0f + 30.0f) / 20.0f;
+    if (exponent == appliedExponent) return;
+    appliedExponent = exponent;
+    if (sharedCoefficients) return sharedCoefficients->apply(filter, exponent);
+    filter.frequency = std::pow(10.0, static_cast<double>(exponent));
+    filter.updateCoefficients();
+}

@@ -16,9 +16,13 @@
 // go on and a released voice still ends) and gives 0.
 #pragma once
 
-template <class Operator>
-double renderAlgorithm(int algorithm, Operator (&op)[4], int pm, int am) {
-    switch (algorithm) {
+// One algorithm fixed at compile time; kOtherAlgorithm stands for every value
+// outside 0..7.
+inline constexpr int kOtherAlgorithm = -1;
+
+template <int Algorithm, class Operator>
+[[gnu::always_inline]] inline double renderAlgorithmAs(Operator (&op)[4], int pm, int am) {
+    switch (Algorithm) {
     case 0: {
         const double o1 = op[0].outputWithFeedback(pm, am, false);
         const double o2 = op[1].outputModulated(o1, pm, am, false);
@@ -69,7 +73,22 @@ double renderAlgorithm(int algorithm, Operator (&op)[4], int pm, int am) {
         const double o2 = op[1].outputModulated(0.0, pm, am, true);
         const double o3 = op[2].outputModulated(0.0, pm, am, true);
         const double o4 = op[3].outputModulated(0.0, pm, am, true);
-        return algorithm == 7 ? o1 + o2 + o3 + o4 : 0.0;
+        return Algorithm == 7 ? o1 + o2 + o3 + o4 : 0.0;
     }
+    }
+}
+
+template <class Operator>
+double renderAlgorithm(int algorithm, Operator (&op)[4], int pm, int am) {
+    switch (algorithm) {
+    case 0: return renderAlgorithmAs<0>(op, pm, am);
+    case 1: return renderAlgorithmAs<1>(op, pm, am);
+    case 2: return renderAlgorithmAs<2>(op, pm, am);
+    case 3: return renderAlgorithmAs<3>(op, pm, am);
+    case 4: return renderAlgorithmAs<4>(op, pm, am);
+    case 5: return renderAlgorithmAs<5>(op, pm, am);
+    case 6: return renderAlgorithmAs<6>(op, pm, am);
+    case 7: return renderAlgorithmAs<7>(op, pm, am);
+    default: return renderAlgorithmAs<kOtherAlgorithm>(op, pm, am);
     }
 }

@@ -9,8 +9,6 @@ namespace {
 // A stage that never steps: 4097 & counter can never equal 2048.
 constexpr EgStageRecord kNeverStep = {4097, 2048, 0, 63};
 
-int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
-
 }  // namespace
 
 CFmOperator::CFmOperator() {
@@ -100,8 +98,7 @@ void CFmOperator::enterState(int state) {
     egCurrent = egStages[state];
 }
 
-void CFmOperator::stepEnvelope(int counter) {
-    if ((counter & egCurrent.mask) != egCurrent.phase) return;
+void CFmOperator::advanceEnvelope() {
     const int b = egCurrent.increment + egFraction;
     egFraction = b & 7;
     const int step = b >> 3;
@@ -123,49 +120,16 @@ void CFmOperator::stepEnvelope(int counter) {
     }
 }
 
-void CFmOperator::advancePhase(int pm) {
-    // Keys above 122, wide bends, vibrato and detune run past the table's
-    // ends; the pitch holds at the first or last entry.
-    const int index = std::clamp(keycode * 64 + vibrato + bend + detune2Offset + pm + 6, 0, kPitchTableSize - 1);
-    const int increment = ((gPitchTable[index] + detune) * multiple) >> 7;
-    phase += static_cast<std::uint32_t>(increment);
-}
-
-double CFmOperator::waveSample(std::uint32_t offset, int am, bool carrier) {
-    const double w = gWaveTable[waveform & 3][((offset + phase) >> 10) & (kWaveLength - 1)];
-    if ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0)) amLatch = am;
-    prevWave = w;
-    const int envelope = tlLevel - attenuation;
-    amplitude = gExpTable[ampIndex(envelope - amLatch)] * (carrier ? velocityFactor : 1.0);
-    const double result = amplitude * w;
-    // The operator dies with its envelope, whatever the modulation does.
-    if (keyState == 2 && gExpTable[ampIndex(envelope)] == 0) keyState = 0;
-    return result;
-}
-
 double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
-    if (keyState == 0) return 0.0;
-    advancePhase(pm);
-    const double result = waveSample(static_cast<std::uint32_t>(static_cast<int>(feedbackValue)), am, carrier);
-    feedbackValue = static_cast<double>(static_cast<int>(result + prevOutput) >> feedbackShift);
-    prevOutput = result;
+    CFmOperatorRun run(*this);
+    const double result = run.outputWithFeedback(pm, am, carrier);
+    run.store(*this);
     return result;
-}
-
-double CFmOperator::noiseSample() {
-    noiseCounter -= noiseStep;
-    if (noiseCounter <= 0) {
-        noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
-        noiseCounter += noisePeriod;
-    }
-    amplitude = gNoiseAmpTable[ampIndex(tlLevel - attenuation)];
-    if (keyState == 2 && amplitude <= 0.0) keyState = 0;
-    return noiseSign * amplitude * 4096.0 * 3.6;
 }
 
 double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
-    if (keyState == 0) return 0.0;
-    advancePhase(pm);
-    if (noisePeriod != 0) return noiseSample();
-    return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+    CFmOperatorRun run(*this);
+    const double result = run.outputModulated(modulation, pm, am, carrier);
+    run.store(*this);
+    return result;
 }

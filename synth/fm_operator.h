@@ -8,7 +8,10 @@
 // the voice calls stepEnvelope and one output operation per sample.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "synth/engine_tables.h"
 
 // Envelope states.
 enum EgState : int {
@@ -41,7 +44,9 @@ public:
     void updateDetune();
 
     // One envelope tick; counter is this operator's egCounter.
-    void stepEnvelope(int counter);
+    void stepEnvelope(int counter) {
+        if ((counter & egCurrent.mask) == egCurrent.phase) advanceEnvelope();
+    }
 
     // Operator 1's sample, modulated by its own feedback. pm: the chip LFO's
     // pitch modulation in 1/64 semitone; am: its amplitude modulation in
@@ -94,9 +99,151 @@ public:
     int amLatch = 0;
 
 private:
-    void advancePhase(int pm);
-    double waveSample(std::uint32_t offset, int am, bool carrier);
-    double noiseSample();
+    void advanceEnvelope();
     void enterState(int state);
     void setRate(int stage, int row, int increment);
+};
+
+// An operator's per-sample state taken out of it for a run of samples, so
+// that a voice's render loop keeps it in registers, and put back at the end.
+// Over the run the settings hold (pitch, level, waveform, velocity,
+// feedback, noise period); the voice brings the attenuation up to date after
+// each envelope tick and sets the vibrato every sample.
+class CFmOperatorRun {
+public:
+    explicit CFmOperatorRun(const CFmOperator& op)
+        : phase(op.phase),
+          keyState(op.keyState),
+          amplitude(op.amplitude),
+          vibrato(op.vibrato),
+          pitchBase(op.keycode * 64 + op.bend + op.detune2Offset + 6),
+          detune(op.detune),
+          multiple(op.multiple),
+          wave(gWaveTable[op.waveform & 3]),
+          prevWave(op.prevWave),
+          amLatch(op.amLatch),
+          tlLevel(op.tlLevel),
+          velocityFactor(op.velocityFactor),
+          prevOutput(op.prevOutput),
+          feedback(static_cast<int>(op.feedbackValue)),
+          feedbackShift(op.feedbackShift),
+          noiseCounter(op.noiseCounter),
+          noiseStep(op.noiseStep),
+          noisePeriod(op.noisePeriod),
+          noiseSign(op.noiseSign) {
+        setAttenuation(op.attenuation);
+    }
+
+    void store(CFmOperator& op) const {
+        op.phase = phase;
+        op.keyState = keyState;
+        op.amplitude = amplitude;
+        op.vibrato = vibrato;
+        op.prevWave = prevWave;
+        op.amLatch = amLatch;
+        op.prevOutput = prevOutput;
+        op.feedbackValue = static_cast<double>(feedback);
+        op.noiseCounter = noiseCounter;
+        op.noiseSign = noiseSign;
+    }
+
+    // The envelope's attenuation after a tick.
+    void setAttenuation(int value) {
+        if (value == attenuation) return;
+        attenuation = value;
+        envelope = tlLevel - value;
+        envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+    }
+
+    // As the operator's own operations.
+    [[gnu::always_inline]] double outputWithFeedback(int pm, int am, bool carrier) {
+        if (keyState == 0) return 0.0;
+        advancePhase(pm);
+        const double result = waveSample(static_cast<std::uint32_t>(feedback), am, carrier);
+        feedback = static_cast<int>(result + prevOutput) >> feedbackShift;
+        prevOutput = result;
+        return result;
+    }
+    [[gnu::always_inline]] double outputModulated(double modulation, int pm, int am, bool carrier) {
+        if (keyState == 0) return 0.0;
+        advancePhase(pm);
+        if (noisePeriod != 0) return noiseSample();
+        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+    }
+
+    std::uint32_t phase;
+    int keyState;
+    double amplitude;
+    int vibrato;  // set by the voice every sample
+
+private:
+    static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
+
+    [[gnu::always_inline]] void advancePhase(int pm) {
+        // Keys above 122, wide bends, vibrato and detune run past the
+        // table's ends; the pitch holds at the first or last entry. The
+        // increment is looked up again only when the index moves.
+        const int index = pitchBase + vibrato + pm;
+        if (index != pitchIndex) {
+            pitchIndex = index;
+            pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+        }
+        phase += static_cast<std::uint32_t>(pitchIncrement);
+    }
+
+    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am, bool carrier) {
+        const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
+        // A crossing latches am; when am is the latched value already, the
+        // latch cannot change.
+        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
+        prevWave = w;
+        const int key = envelope - amLatch;
+        if (key != ampKey) {
+            ampKey = key;
+            ampValue = gExpTable[ampIndex(key)] * (carrier ? velocityFactor : 1.0);
+        }
+        amplitude = ampValue;
+        const double result = amplitude * w;
+        // The operator dies with its envelope, whatever the modulation does.
+        if (keyState == 2 && envelopeSilent) keyState = 0;
+        return result;
+    }
+
+    [[gnu::always_inline]] double noiseSample() {
+        noiseCounter -= noiseStep;
+        if (noiseCounter <= 0) {
+            noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
+            noiseCounter += noisePeriod;
+        }
+        amplitude = gNoiseAmpTable[ampIndex(envelope)];
+        if (keyState == 2 && amplitude <= 0.0) keyState = 0;
+        return noiseSign * amplitude * 4096.0 * 3.6;
+    }
+
+    int pitchBase;  // the pitch index before vibrato and modulation
+    int detune;
+    int multiple;
+    const double* wave;
+    double prevWave;
+    int amLatch;
+    int tlLevel;
+    double velocityFactor;
+    double prevOutput;
+    // feedbackValue as the integer it holds: the phase offset it gives, with
+    // no conversion in the feedback loop.
+    int feedback;
+    int feedbackShift;
+    int noiseCounter;
+    int noiseStep;
+    int noisePeriod;
+    int noiseSign;
+    int attenuation = -1;
+    int envelope = 0;  // tlLevel - attenuation
+    bool envelopeSilent = false;
+    // The increment for the pitch index and the amplitude for the
+    // attenuation index (envelope minus latched modulation) last computed.
+    int pitchIndex = -1 << 30;
+    int pitchIncrement = 0;
+    int ampKey = kAmpIndexLow - 1;
+    double ampValue = 0.0;
 };

@@ -1,6 +1,8 @@
 #include "synth/fm_voice.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "synth/fm_algorithm.h"
 
@@ -73,27 +75,198 @@ void CFmVoice::noteOff() {
 }
 
 double CFmVoice::render() {
-    if (age < INT_MAX) ++age;
-    if (active == 0) return 0.0;
+    double out;
+    renderRun(&out, 1);
+    return out;
+}
 
-    const int vibrato = static_cast<int>(vibLfo.step());
-    for (CFmOperator& op : ops) op.vibrato = vibrato;
+void CFmVoice::renderRun(double* out, int frames) {
+    age = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{age} + frames));
+    switch (params[0]) {
+    case 0: return renderFrames<0>(out, frames);
+    case 1: return renderFrames<1>(out, frames);
+    case 2: return renderFrames<2>(out, frames);
+    case 3: return renderFrames<3>(out, frames);
+    case 4: return renderFrames<4>(out, frames);
+    case 5: return renderFrames<5>(out, frames);
+    case 6: return renderFrames<6>(out, frames);
+    case 7: return renderFrames<7>(out, frames);
+    default: return renderFrames<kOtherAlgorithm>(out, frames);
+    }
+}
 
-    for (CFmOperator& op : ops) {
-        if (--op.egDivider == 0) {
-            ++op.egCounter;
-            op.egDivider = 2;
-            op.stepEnvelope(static_cast<int>(op.egCounter));
+namespace {
+
+int countOn(int count, int by) { return static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{count} + by)); }
+
+}  // namespace
+
+// A sounding voice over a run of frames: its operators' per-sample state and
+// envelope clocks in locals, put back into the voice when the run ends.
+template <int Algorithm>
+class CFmVoice::Run {
+public:
+    explicit Run(CFmVoice& voice)
+        : v(voice), run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
+                        CFmOperatorRun(voice.ops[3])} {
+        for (int k = 0; k < 4; ++k) {
+            divider[k] = v.ops[k].egDivider;
+            counter[k] = v.ops[k].egCounter;
         }
     }
+    ~Run() {
+        for (int k = 0; k < 4; ++k) {
+            run[k].store(v.ops[k]);
+            v.ops[k].egDivider = divider[k];
+            v.ops[k].egCounter = counter[k];
+        }
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
-    if (ops[0].keyState == 0 && ops[1].keyState == 0 && ops[2].keyState == 0 && ops[3].keyState == 0) {
-        active = 0;
-        return 0.0;
+    // One frame; false, with out 0, when the voice falls idle in it.
+    [[gnu::always_inline]] bool frame(int vibrato, double& out) {
+        for (CFmOperatorRun& r : run) r.vibrato = vibrato;
+        for (int k = 0; k < 4; ++k) {
+            if (--divider[k] == 0) {
+                ++counter[k];
+                divider[k] = 2;
+                v.ops[k].stepEnvelope(static_cast<int>(counter[k]));
+                run[k].setAttenuation(v.ops[k].attenuation);
+            }
+        }
+        if (run[0].keyState == 0 && run[1].keyState == 0 && run[2].keyState == 0 && run[3].keyState == 0) {
+            v.active = 0;
+            out = 0.0;
+            return false;
+        }
+        v.chipLfo.advance();
+        const double sum = renderAlgorithmAs<Algorithm>(run, v.chipLfo.pmOut, v.chipLfo.amOut);
+        v.filterEnv.step();
+        out = v.filterEnv.filter.process(sum / 65535.0);
+        return true;
     }
 
-    chipLfo.advance();
-    const double sum = renderAlgorithm(params[0], ops, chipLfo.pmOut, chipLfo.amOut);
-    filterEnv.step();
-    return filterEnv.filter.process(sum / 65535.0);
+    // Frames from..n-1 of a stretch whose vibrato is computed; false when
+    // the voice fell idle (the rest of the stretch then 0, and the vibrato
+    // stopped counting with the frame that found the operators silent).
+    bool stretch(const int* vibrato, int from, int n, double* out, int vibratoCount) {
+        for (int i = from; i < n; ++i) {
+            if (!frame(vibrato[i], out[i])) {
+                v.vibLfo.count = countOn(vibratoCount, i + 1);
+                std::fill(out + i + 1, out + n, 0.0);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    CFmVoice& v;
+    CFmOperatorRun run[4];
+    int divider[4];
+    std::uint32_t counter[4];
+};
+
+namespace {
+
+constexpr int kStretch = 64;  // frames of vibrato computed at a time
+
+}  // namespace
+
+template <int Algorithm>
+void CFmVoice::renderFrames(double* out, int frames) {
+    if (active == 0) {
+        std::fill_n(out, frames, 0.0);
+        return;
+    }
+    Run<Algorithm> r(*this);
+    int vibrato[kStretch];
+    for (int done = 0; done < frames; done += kStretch) {
+        const int n = std::min(kStretch, frames - done);
+        double* o = out + done;
+        const int vibratoCount = vibLfo.count;
+        vibLfo.run(vibrato, n);
+        if (!r.stretch(vibrato, 0, n, o, vibratoCount)) {
+            std::fill(o + n, out + frames, 0.0);
+            return;
+        }
+    }
+}
+
+void CFmVoice::renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames) {
+    if (a.params[0] != b.params[0]) {
+        a.renderRun(outA, frames);
+        b.renderRun(outB, frames);
+        return;
+    }
+    a.age = countOn(a.age, frames);
+    b.age = countOn(b.age, frames);
+    switch (a.params[0]) {
+    case 0: return renderFramesTogether<0>(a, outA, b, outB, frames);
+    case 1: return renderFramesTogether<1>(a, outA, b, outB, frames);
+    case 2: return renderFramesTogether<2>(a, outA, b, outB, frames);
+    case 3: return renderFramesTogether<3>(a, outA, b, outB, frames);
+    case 4: return renderFramesTogether<4>(a, outA, b, outB, frames);
+    case 5: return renderFramesTogether<5>(a, outA, b, outB, frames);
+    case 6: return renderFramesTogether<6>(a, outA, b, outB, frames);
+    case 7: return renderFramesTogether<7>(a, outA, b, outB, frames);
+    default: return renderFramesTogether<kOtherAlgorithm>(a, outA, b, outB, frames);
+    }
+}
+
+// Two voices frame by frame in one loop: each voice's frames wait on its
+// first operator's feedback from the frame before, and the other voice's
+// work fills that wait.
+template <int Algorithm>
+void CFmVoice::renderFramesTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames) {
+    int vibratoA[kStretch];
+    int vibratoB[kStretch];
+    int done = 0;
+    int resumeA = -1;  // where a voice left alone goes on from, once both runs are put back
+    int resumeB = -1;
+    if (a.active != 0 && b.active != 0) {
+        Run<Algorithm> ra(a);
+        Run<Algorithm> rb(b);
+        for (; done < frames; done += kStretch) {
+            const int n = std::min(kStretch, frames - done);
+            double* oa = outA + done;
+            double* ob = outB + done;
+            const int countA = a.vibLfo.count;
+            const int countB = b.vibLfo.count;
+            a.vibLfo.run(vibratoA, n);
+            b.vibLfo.run(vibratoB, n);
+            int i = 0;
+            bool liveA = true;
+            bool liveB = true;
+            for (; i < n && liveA && liveB; ++i) {
+                liveA = ra.frame(vibratoA[i], oa[i]);
+                liveB = rb.frame(vibratoB[i], ob[i]);
+            }
+            if (liveA && liveB) continue;
+            // One or both fell idle at frame i - 1: each finishes the stretch
+            // on its own.
+            if (!liveA) {
+                a.vibLfo.count = countOn(countA, i);
+                std::fill(oa + i, outA + frames, 0.0);
+            } else if (ra.stretch(vibratoA, i, n, oa, countA)) {
+                resumeA = done + n;
+            } else {
+                std::fill(oa + n, outA + frames, 0.0);
+            }
+            if (!liveB) {
+                b.vibLfo.count = countOn(countB, i);
+                std::fill(ob + i, outB + frames, 0.0);
+            } else if (rb.stretch(vibratoB, i, n, ob, countB)) {
+                resumeB = done + n;
+            } else {
+                std::fill(ob + n, outB + frames, 0.0);
+            }
+            break;
+        }
+    } else {
+        resumeA = resumeB = 0;
+    }
+    if (resumeA >= 0) a.renderFrames<Algorithm>(outA + resumeA, frames - resumeA);
+    if (resumeB >= 0) b.renderFrames<Algorithm>(outB + resumeB, frames - resumeB);
 }

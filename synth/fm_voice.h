@@ -24,6 +24,10 @@ public:
     void noteOff();
     // One sample.
     double render();
+    // frames samples, as many calls of render would give them.
+    void renderRun(double* out, int frames);
+    // Two voices' runs, the same as renderRun on each.
+    static void renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames);
 
     // Samples rendered since the last note-on, idle or not; voice stealing
     // takes the largest. Stops at INT_MAX.
@@ -39,4 +43,12 @@ public:
     CChipLfo chipLfo;
     bool oscKeySync = true;  // note-on resets the operators' phases
     int bendRange = 2;       // 0..127
+
+private:
+    template <int Algorithm>
+    class Run;
+    template <int Algorithm>
+    void renderFrames(double* out, int frames);
+    template <int Algorithm>
+    static void renderFramesTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames);
 };

@@ -11,8 +11,15 @@ void COutStage::process(double a, double b, double* out0, double* out1) {
         *out1 = a;
         return;
     }
-    const double attackSamples = attackMs / (1000.0 / sampleRate);
-    const double releaseSamples = releaseMs / (1000.0 / sampleRate);
+    if (attackMs != rampsAttackMs || releaseMs != rampsReleaseMs || sampleRate != rampsSampleRate) {
+        rampsAttackMs = attackMs;
+        rampsReleaseMs = releaseMs;
+        rampsSampleRate = sampleRate;
+        rampsAttack = attackMs / (1000.0 / sampleRate);
+        rampsRelease = releaseMs / (1000.0 / sampleRate);
+    }
+    const double attackSamples = rampsAttack;
+    const double releaseSamples = rampsRelease;
     double xa = a;
     double xb = b;
     if (attacking) {

@@ -20,4 +20,12 @@ public:
     double threshold = 0.9;
     double attackMs = 0.0;
     double releaseMs = 10.0;
+
+private:
+    // The ramp lengths in samples for the settings they were computed from.
+    double rampsAttackMs = -1.0;
+    double rampsReleaseMs = -1.0;
+    double rampsSampleRate = -1.0;
+    double rampsAttack = 0.0;
+    double rampsRelease = 0.0;
 };

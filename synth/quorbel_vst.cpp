@@ -20,6 +20,7 @@ bool writeName(char* dest, const char* text, size_t capacity) {
 
 QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    for (CFmVoice& v : voices) v.filterEnv.sharedCoefficients = &voiceCoefficients;
     // This library's own path was recorded when it was loaded (bank_paths).
     loadProgramBankAtStart();
     setNumInputs(2);
@@ -55,7 +56,7 @@ QuorbelVST::~QuorbelVST() { releaseUiService(); }
 int QuorbelVST::playableVoices() const { return std::clamp(polyphony, 0, kNumVoices); }
 
 void QuorbelVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    CEngineLock::AudioHold engine(engineLock);
     DenormalGuard denormals;
 
     const int frames = std::max(sampleFrames, 0);

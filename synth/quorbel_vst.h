@@ -10,13 +10,14 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "editor/vst_gui3.h"
 #include "platform/vst2/audio_effect.h"
 #include "synth/biquad.h"
 #include "synth/chorus.h"
+#include "synth/coefficient_cache.h"
 #include "synth/delay.h"
+#include "synth/engine_lock.h"
 #include "synth/fm_voice.h"
 #include "synth/midi_msg.h"
 #include "synth/out_stage.h"
@@ -65,6 +66,8 @@ public:
     void renameCommand();
 
     CFmVoice voices[kNumVoices];
+    // The voice filters' coefficients, shared among the voices.
+    CCoefficientCache voiceCoefficients;
     CBiquad globalFilter;
     float lfFreq = 0.0f;
     int64_t lf2Counter = 0;  // samples rendered since construction
@@ -102,7 +105,7 @@ protected:
     // The live values of the 97 parameters, and the current program number.
     int captureLiveProgram(float (&params)[kNumParams]);
 
-    std::mutex engineLock;
+    CEngineLock engineLock;
 
 private:
     // The global filter's cutoff exponent that its coefficients were last

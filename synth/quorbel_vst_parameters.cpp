@@ -130,14 +130,14 @@ void QuorbelVST::setParameter(VstInt32 index, float value) {
     }
     if (std::isnan(value)) return;
     {
-        std::lock_guard<std::mutex> engine(engineLock);
+        std::lock_guard<CEngineLock> engine(engineLock);
         applyParameter(index, value);
     }
     if (refreshesEditor(index) && editor) editor->idle();
 }
 
 float QuorbelVST::getParameter(VstInt32 index) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     return readParameter(index);
 }
 

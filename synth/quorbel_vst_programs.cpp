@@ -27,7 +27,7 @@ void copyRecordFrom(ProgramRecord& r, const unsigned char* bytes) {
 }  // namespace
 
 void QuorbelVST::setProgram(VstInt32 program) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     applyProgram(program);
 }
 
@@ -43,13 +43,13 @@ void QuorbelVST::applyProgram(int index) {
 }
 
 void QuorbelVST::setProgramName(char* name) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     std::lock_guard<std::mutex> bank(programBankLock());
     storeProgramName(gProgramBank.programs[curProgram], name);
 }
 
 void QuorbelVST::getProgramName(char* name) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     std::lock_guard<std::mutex> bank(programBankLock());
     copyName(gProgramBank.programs[curProgram], name);
 }
@@ -62,7 +62,7 @@ bool QuorbelVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
 }
 
 VstInt32 QuorbelVST::getChunk(void** data, bool isPreset) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     float live[kNumParams];
     for (int i = 0; i < kNumParams; ++i) live[i] = readParameter(i);
     std::lock_guard<std::mutex> bank(programBankLock());
@@ -80,7 +80,7 @@ VstInt32 QuorbelVST::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     const auto expected = static_cast<VstInt32>(isPreset ? sizeof(ProgramRecord) : sizeof gProgramBank.programs);
     if (!data || byteSize != expected) return 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     {
         std::lock_guard<std::mutex> bank(programBankLock());
         if (isPreset) {
@@ -95,7 +95,7 @@ VstInt32 QuorbelVST::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
 }
 
 int QuorbelVST::captureLiveProgram(float (&params)[kNumParams]) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     for (int i = 0; i < kNumParams; ++i) params[i] = readParameter(i);
     return curProgram;
 }

@@ -1,5 +1,6 @@
 // QuorbelVST's block renderer: the eight voices summed, the global filter
 // swept by LF2, chorus and delay in mono or stereo, the output stage.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -39,13 +40,50 @@ float lf2Wave(int type, int64_t n, double rate, double sampleRate, double depth)
     }
 }
 
+// Whether a voice may draw from the shared noise generator while it renders:
+// its fourth operator as the noise source, or its chip LFO's noise wave.
+bool drawsNoise(const CFmVoice& v) {
+    return v.active != 0 && (v.ops[3].noisePeriod != 0 || v.chipLfo.wave == CChipLfo::kNoise);
+}
+
 }  // namespace
 
 void QuorbelVST::renderBlock(float*, float*, float* outL, float* outR, int frameCount) {
-    for (int i = 0; i < frameCount; ++i) {
-        double sum = 0.0;
-        for (CFmVoice& v : voices) sum += v.render();
-        renderFrame(sum, outL + i, outR + i);
+    constexpr int kRun = 64;
+    double voiceOut[kNumVoices][kRun];
+    for (int done = 0; done < frameCount; done += kRun) {
+        const int n = std::min(kRun, frameCount - done);
+        // Each voice renders the run on its own. The noise generator's draws
+        // must come in the order of sample after sample, voice after voice:
+        // where two or more voices draw, those take turns a sample at a time.
+        int drawing = 0;
+        for (const CFmVoice& v : voices) drawing += drawsNoise(v);
+        bool takesTurns[kNumVoices];
+        for (int k = 0; k < kNumVoices; ++k) takesTurns[k] = drawing > 1 && drawsNoise(voices[k]);
+        // Sounding voices two at a time where they can.
+        int waiting = -1;
+        for (int k = 0; k < kNumVoices; ++k) {
+            if (takesTurns[k]) continue;
+            if (voices[k].active == 0) {
+                voices[k].renderRun(voiceOut[k], n);
+            } else if (waiting < 0) {
+                waiting = k;
+            } else {
+                CFmVoice::renderRunTogether(voices[waiting], voiceOut[waiting], voices[k], voiceOut[k], n);
+                waiting = -1;
+            }
+        }
+        if (waiting >= 0) voices[waiting].renderRun(voiceOut[waiting], n);
+        if (drawing > 1) {
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < kNumVoices; ++k)
+                    if (takesTurns[k]) voiceOut[k][i] = voices[k].render();
+        }
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int k = 0; k < kNumVoices; ++k) sum += voiceOut[k][i];
+            renderFrame(sum, outL + done + i, outR + done + i);
+        }
     }
 }
 

@@ -63,7 +63,7 @@ void QuorbelVST::getParameterName(VstInt32 index, char* text) {
 void QuorbelVST::getParameterLabel(VstInt32, char* label) { writeText(label, ""); }
 
 void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
-    std::lock_guard<std::mutex> engine(engineLock);
+    std::lock_guard<CEngineLock> engine(engineLock);
     if (index >= 0 && index <= 54) {
         const int value = voices[0].params[index];
         char digits[kVstMaxParamStrLen + 1];

@@ -44,6 +44,31 @@ TEST(DelayUnit, WetZeroPassesInputButKeepsFillingTheLine) {
     EXPECT_EQ(d->process(0.0), 0.1);
 }
 
+TEST(DelayUnit, PlacingSilencesWhatTheLineHeldAndEchoesWhatFollows) {
+    auto d = std::make_unique<CDelay>();
+    d->enabled = true;
+    d->tone.enabled = false;
+    d->wet = 1.0;
+    d->feedback = 0.5;
+    d->placeTime(1.0);
+    for (int i = 0; i < 2000; ++i) d->process(1.0);
+    d->placeTime(10.0);  // 441 samples
+    // Twice round the whole line: the old samples never come back, and an
+    // impulse echoes at 441 samples, then at half its level 441 later.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < CDelay::kLength - 1000; ++i) ASSERT_EQ(d->process(0.0), 0.0) << round << " " << i;
+        EXPECT_EQ(d->process(1.0), 1.0);
+        for (int i = 1; i < 1000; ++i) {
+            const double expected = i == 441 ? 1.0 : i == 882 ? 0.5 : 0.0;
+            ASSERT_EQ(d->process(0.0), expected) << round << " " << i;
+        }
+        for (int i = 0; i < 441; ++i) d->process(0.0);  // the last echo dies into the line
+        d->placeTime(10.0);
+        d->placeTime(20.0);
+        d->placeTime(10.0);
+    }
+}
+
 TEST(DelayUnit, FreshUnitFiltersThroughItsToneLowPass) {
     auto d = std::make_unique<CDelay>();
     EXPECT_TRUE(d->tone.enabled);
@@ -75,7 +100,7 @@ TEST(ChorusUnit, PlacementSetsTheBaseDelayAndSilencesTheLine) {
     c->spread = 0.5;
     c->place();
     EXPECT_EQ(c->writeDistance(), static_cast<int>((5.0 + 127.0) * 44.1));
-    for (int k = 0; k < c->length; ++k) ASSERT_EQ(c->buffer[k], 0.0);
+    for (int k = 0; k < c->length; ++k) ASSERT_EQ(c->at(k), 0.0);
 }
 
 struct OutStageCase {

@@ -103,6 +103,47 @@ TEST(VibLfo, EveryShapeSwingsByTheDepthAndSawTakesTwiceThePeriod) {
     }
 }
 
+// A run of samples is the same as that many steps, truncated as the voice
+// truncates them, whatever the shape, depth, rate, delay, run length, or
+// how far into the count.
+TEST(VibLfo, RunGivesExactlyWhatStepsGive) {
+    struct Case {
+        int type;
+        double rate, depth, delayMs;
+        int startCount;
+    };
+    const Case cases[] = {
+        {1, 7.0, 1.0, 0.0, 0},        {1, 0.2, 748.0, 0.0, 0},     {1, 32.0, 0.05, 12.3, 0},
+        {1, 6.4, 3.7, 0.0, 5000000},  {1, 13.0, 200.0, 40.0, 0},   {1, 3.0, 30.0, 0.0, 2147483647 - 1500},
+        {1, 0.0, 5.0, 0.0, 100},      {0, 5.5, 12.0, 20.0, 0},     {0, 31.0, 748.0, 0.0, 123456},
+        {2, 2.0, 40.0, 3.0, 0},       {2, 0.7, 1.0, 0.0, 999},     {3, 9.0, 100.0, 0.0, 0},
+        {3, 0.3, 2.0, 11.0, 77},      {0, 0.0, 3.0, 0.0, 0},
+        // A four-sample cycle whose peaks land where truncation turns.
+        {1, 11025.0, (10.0 - 0x1p-21) * 2000.0 / 44100.0, 0.0, 0},
+        {1, 11025.0, (7.0 - 0x1p-22) * 2000.0 / 44100.0, 0.0, 0},
+    };
+    const int runs[] = {1, 3, 64, 100, 7, 441, 2, 63, 65};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " rate " << c.rate << " depth " << c.depth);
+        CVibLfo byRun;
+        byRun.on = true;
+        byRun.type = c.type;
+        byRun.rate = c.rate;
+        byRun.depth = c.depth;
+        byRun.delayMs = c.delayMs;
+        byRun.count = c.startCount;
+        CVibLfo byStep = byRun;
+        int sample = 0;
+        for (int r = 0; sample < 6000; ++r) {
+            const int n = runs[r % 9];
+            std::vector<int> values(n);
+            byRun.run(values.data(), n);
+            for (int i = 0; i < n; ++i, ++sample) ASSERT_EQ(values[i], static_cast<int>(byStep.step())) << sample;
+            ASSERT_EQ(byRun.count, byStep.count);
+        }
+    }
+}
+
 TEST(VibLfo, RateZeroOrTinyStaysFinite) {
     for (double rate : {0.0, 1e-9, 1e-300}) {
         for (int type = 0; type < 4; ++type) {
