@@ -107,18 +107,16 @@ template <int Algorithm>
 class CFmVoice::Run {
 public:
     explicit Run(CFmVoice& voice)
-        : v(voice), run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
-                        CFmOperatorRun(voice.ops[3])} {
-        for (int k = 0; k < 4; ++k) {
-            divider[k] = v.ops[k].egDivider;
-            counter[k] = v.ops[k].egCounter;
-        }
-    }
+        : v(voice),
+          run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
+              CFmOperatorRun(voice.ops[3])},
+          divider(voice.ops[0].egDivider),
+          counter(voice.ops[0].egCounter) {}
     ~Run() {
         for (int k = 0; k < 4; ++k) {
             run[k].store(v.ops[k]);
-            v.ops[k].egDivider = divider[k];
-            v.ops[k].egCounter = counter[k];
+            v.ops[k].egDivider = divider;
+            v.ops[k].egCounter = counter;
         }
     }
     Run(const Run&) = delete;
@@ -127,11 +125,11 @@ public:
     // One frame; false, with out 0, when the voice falls idle in it.
     [[gnu::always_inline]] bool frame(int vibrato, double& out) {
         for (CFmOperatorRun& r : run) r.vibrato = vibrato;
-        for (int k = 0; k < 4; ++k) {
-            if (--divider[k] == 0) {
-                ++counter[k];
-                divider[k] = 2;
-                v.ops[k].stepEnvelope(static_cast<int>(counter[k]));
+        if (--divider == 0) {
+            ++counter;
+            divider = 2;
+            for (int k = 0; k < 4; ++k) {
+                v.ops[k].stepEnvelope(static_cast<int>(counter));
                 run[k].setAttenuation(v.ops[k].attenuation);
             }
         }
@@ -164,8 +162,10 @@ public:
 private:
     CFmVoice& v;
     CFmOperatorRun run[4];
-    int divider[4];
-    std::uint32_t counter[4];
+    // The operators' envelope clocks, which run in step: they start alike
+    // and only a run moves them, all four at once.
+    int divider;
+    std::uint32_t counter;
 };
 
 namespace {
