@@ -107,31 +107,30 @@ template <int Algorithm>
 class CFmVoice::Run {
 public:
     explicit Run(CFmVoice& voice)
-        : v(voice), run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
-                        CFmOperatorRun(voice.ops[3])} {
-        for (int k = 0; k < 4; ++k) {
-            divider[k] = v.ops[k].egDivider;
-            counter[k] = v.ops[k].egCounter;
-        }
-    }
+        : v(voice),
+          run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
+              CFmOperatorRun(voice.ops[3])},
+          divider(voice.ops[0].egDivider),
+          counter(voice.ops[0].egCounter) {}
     ~Run() {
         for (int k = 0; k < 4; ++k) {
             run[k].store(v.ops[k]);
-            v.ops[k].egDivider = divider[k];
-            v.ops[k].egCounter = counter[k];
+            v.ops[k].egDivider = divider;
+            v.ops[k].egCounter = counter;
         }
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    // One frame; false, with out 0, when the voice falls idle in it.
+    // One frame's operator sum, to go through filter afterwards; false, with
+    // out 0, when the voice falls idle in it.
     [[gnu::always_inline]] bool frame(int vibrato, double& out) {
         for (CFmOperatorRun& r : run) r.vibrato = vibrato;
-        for (int k = 0; k < 4; ++k) {
-            if (--divider[k] == 0) {
-                ++counter[k];
-                divider[k] = 2;
-                v.ops[k].stepEnvelope(static_cast<int>(counter[k]));
+        if (--divider == 0) {
+            ++counter;
+            divider = 2;
+            for (int k = 0; k < 4; ++k) {
+                v.ops[k].stepEnvelope(static_cast<int>(counter));
                 run[k].setAttenuation(v.ops[k].attenuation);
             }
         }
@@ -141,10 +140,18 @@ public:
             return false;
         }
         v.chipLfo.advance();
-        const double sum = renderAlgorithmAs<Algorithm>(run, v.chipLfo.pmOut, v.chipLfo.amOut);
-        v.filterEnv.step();
-        out = v.filterEnv.filter.process(sum / 65535.0);
+        out = renderAlgorithmAs<Algorithm>(run, v.chipLfo.pmOut, v.chipLfo.amOut);
         return true;
+    }
+
+    // Frames from..n-1 of sums from frame through the filter envelope and the
+    // voice filter. The filter runs on its own after the operators: its
+    // recurrence and the operators' feedback then each have a short loop.
+    void filter(double* out, int from, int n) {
+        for (int i = from; i < n; ++i) {
+            v.filterEnv.step();
+            out[i] = v.filterEnv.filter.process(out[i] / 65535.0);
+        }
     }
 
     // Frames from..n-1 of a stretch whose vibrato is computed; false when
@@ -153,19 +160,23 @@ public:
     bool stretch(const int* vibrato, int from, int n, double* out, int vibratoCount) {
         for (int i = from; i < n; ++i) {
             if (!frame(vibrato[i], out[i])) {
+                filter(out, from, i);
                 v.vibLfo.count = countOn(vibratoCount, i + 1);
                 std::fill(out + i + 1, out + n, 0.0);
                 return false;
             }
         }
+        filter(out, from, n);
         return true;
     }
 
 private:
     CFmVoice& v;
     CFmOperatorRun run[4];
-    int divider[4];
-    std::uint32_t counter[4];
+    // The operators' envelope clocks, which run in step: they start alike
+    // and only a run moves them, all four at once.
+    int divider;
+    std::uint32_t counter;
 };
 
 namespace {
@@ -243,6 +254,9 @@ void CFmVoice::renderFramesTogether(CFmVoice& a, double* outA, CFmVoice& b, doub
                 liveA = ra.frame(vibratoA[i], oa[i]);
                 liveB = rb.frame(vibratoB[i], ob[i]);
             }
+            // The frames each rendered alive, filtered.
+            ra.filter(oa, 0, liveA ? i : i - 1);
+            rb.filter(ob, 0, liveB ? i : i - 1);
             if (liveA && liveB) continue;
             // One or both fell idle at frame i - 1: each finishes the stretch
             // on its own.
