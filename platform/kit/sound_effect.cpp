@@ -53,15 +53,15 @@ SoundEffects gEffects;
 // Converts count frames of SDL's sample format to 16-bit stereo: 8-bit
 // samples are widened (x - 128) * 256, mono is copied to both sides. False
 // for formats other than 8 or 16 bits in one or two channels.
-bool toStereo16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 bytes, std::vector<int16_t>& out) {
-    const bool eight = spec.format == AUDIO_U8;
-    if ((!eight && spec.format != AUDIO_S16SYS) || spec.channels < 1 || spec.channels > 2) return false;
+bool toStereo16(const SDL_AudioSpec& format, const Uint8* data, Uint32 bytes, std::vector<int16_t>& out) {
+    const bool eight = format.format == AUDIO_U8;
+    if ((!eight && format.format != AUDIO_S16SYS) || format.channels < 1 || format.channels > 2) return false;
     const size_t sampleBytes = eight ? 1 : 2;
-    const size_t frames = bytes / (sampleBytes * spec.channels);
+    const size_t frames = bytes / (sampleBytes * format.channels);
     out.resize(2 * frames);
     for (size_t f = 0; f < frames; ++f) {
         for (int c = 0; c < 2; ++c) {
-            const size_t i = f * spec.channels + static_cast<size_t>(std::min<int>(c, spec.channels - 1));
+            const size_t i = f * format.channels + static_cast<size_t>(std::min<int>(c, format.channels - 1));
             int16_t s;
             if (eight) {
                 s = static_cast<int16_t>((data[i] - 128) * 256);
@@ -93,11 +93,11 @@ bool resample(std::vector<int16_t>& frames, int rate) {
 // The file as 44,100 Hz 16-bit stereo frames; false when it is no PCM WAV of
 // 8 or 16 bits in one or two channels.
 bool loadFrames(const std::string& path, std::vector<int16_t>& frames) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(ResolvePath(path).c_str(), &spec, &data, &bytes)) return false;
-    const bool ok = toStereo16(spec, data, bytes, frames) && resample(frames, spec.freq);
+    if (!SDL_LoadWAV(ResolvePath(path).c_str(), &format, &data, &bytes)) return false;
+    const bool ok = toStereo16(format, data, bytes, frames) && resample(frames, format.freq);
     SDL_FreeWAV(data);
     return ok;
 }

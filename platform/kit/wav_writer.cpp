@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/kit/wav_header.h"
+
 namespace kit {
 
 namespace {
@@ -17,29 +19,6 @@ void put16(unsigned char* at, uint32_t v) {
     at[0] = static_cast<unsigned char>(v);
     at[1] = static_cast<unsigned char>(v >> 8);
 }
-void put32(unsigned char* at, uint32_t v) {
-    put16(at, v);
-    put16(at + 2, v >> 16);
-}
-
-void header(unsigned char (&h)[kHeaderBytes], uint32_t dataBytes) {
-    const unsigned char fixed[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                   'f', 'm', 't', ' ', 16, 0, 0, 0};
-    for (size_t i = 0; i < sizeof fixed; ++i) h[i] = fixed[i];
-    put32(h + 4, 36 + dataBytes);
-    put16(h + 20, 1);  // PCM
-    put16(h + 22, kChannels);
-    put32(h + 24, kRate);
-    put32(h + 28, kRate * kFrameBytes);
-    put16(h + 32, kFrameBytes);
-    put16(h + 34, kBits);
-    h[36] = 'd';
-    h[37] = 'a';
-    h[38] = 't';
-    h[39] = 'a';
-    put32(h + 40, dataBytes);
-}
-
 }  // namespace
 
 WavWriter::~WavWriter() { close(); }
@@ -50,9 +29,8 @@ bool WavWriter::open(const std::string& path) {
     if (!file_) return false;
     dataBytes_ = 0;
     failed_ = false;
-    unsigned char h[kHeaderBytes];
-    header(h, 0);
-    failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;
+    const auto h = WavHeader(kChannels, kBits, kRate, 0);
+    failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
     return !failed_;
 }
 
@@ -83,9 +61,8 @@ bool WavWriter::write(const int16_t* frames, int count) {
 bool WavWriter::close() {
     if (!file_) return false;
     bool ok = !failed_;
-    unsigned char h[kHeaderBytes];
-    header(h, dataBytes_);
-    ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h;
+    const auto h = WavHeader(kChannels, kBits, kRate, dataBytes_);
+    ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) == h.size();
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     return ok;

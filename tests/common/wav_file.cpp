@@ -1,5 +1,7 @@
 #include "tests/common/wav_file.h"
 
+#include "platform/kit/wav_header.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,20 +22,8 @@ uint32_t get(const std::vector<unsigned char>& in, size_t at, int bytes) {
 
 void WriteWavFile(const std::string& path, int channels, int bits, int rate,
                   const std::vector<int>& samples) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * bits / 8);
-    std::vector<unsigned char> out;
-    for (char c : std::string("RIFF")) out.push_back(c);
-    put(out, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(c);
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, channels, 2);
-    put(out, rate, 4);
-    put(out, rate * channels * bits / 8, 4);
-    put(out, channels * bits / 8, 2);
-    put(out, bits, 2);
-    for (char c : std::string("data")) out.push_back(c);
-    put(out, dataBytes, 4);
+    const auto header = kit::WavHeader(channels, bits, rate, static_cast<uint32_t>(samples.size() * bits / 8));
+    std::vector<unsigned char> out(header.begin(), header.end());
     for (int s : samples) put(out, static_cast<uint32_t>(s), bits / 8);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
                                                 static_cast<std::streamsize>(out.size()));
