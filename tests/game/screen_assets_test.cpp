@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,26 +13,17 @@
 #include "platform/kit/fake/fake_kit.h"
 #include "platform/kit/menu_bar.h"
 #include "platform/kit/picture.h"
+#include "tests/common/png_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes a w x 1 opaque RGB picture.
+// Writes a w x 1 opaque grey picture.
 void WritePng(const fs::path& path, int w) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(w), 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(w) * 3, 0x80);
-    png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    std::vector<uint8_t> pixels;
+    for (int x = 0; x < w; ++x) pixels.insert(pixels.end(), {0x80, 0x80, 0x80, 0xFF});
+    ASSERT_TRUE(WriteRgbaPng(path.string(), w, 1, pixels));
 }
 
 class ScreenAssetsTest : public ::testing::Test {

@@ -6,7 +6,6 @@
 // the same. The run, with the attract screens and a lost game, leaves a
 // contact sheet of its frames in the build folder for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <map>
 #include <string>
@@ -16,6 +15,7 @@
 #include "tests/game_data/playthrough.h"
 #include "tests/game_play/play_fixture.h"
 #include "tests/game_play/replay.h"
+#include "tests/common/png_file.h"
 
 namespace {
 
@@ -31,12 +31,9 @@ struct SheetFrame {
 
 bool WriteContactSheet(const std::string& path, const std::vector<SheetFrame>& frames) {
     const int rows = (static_cast<int>(frames.size()) + kSheetColumns - 1) / kSheetColumns;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = SCREEN_SIZE * kSheetColumns;
-    image.height = SCREEN_SIZE * rows;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image), 0);
+    const int width = SCREEN_SIZE * kSheetColumns;
+    const int height = SCREEN_SIZE * rows;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
     for (size_t n = 0; n < frames.size(); ++n) {
         const kit::Picture& pic = frames[n].picture;
         const int left = static_cast<int>(n % kSheetColumns) * SCREEN_SIZE;
@@ -44,7 +41,7 @@ bool WriteContactSheet(const std::string& path, const std::vector<SheetFrame>& f
         for (int y = 0; y < pic.height; ++y) {
             for (int x = 0; x < pic.width; ++x) {
                 const uint32_t argb = pic.at(x, y);
-                uint8_t* p = &pixels[(static_cast<size_t>(top + y) * image.width + left + x) * 4];
+                uint8_t* p = &pixels[(static_cast<size_t>(top + y) * width + left + x) * 4];
                 p[0] = argb >> 16 & 0xFF;
                 p[1] = argb >> 8 & 0xFF;
                 p[2] = argb & 0xFF;
@@ -52,7 +49,7 @@ bool WriteContactSheet(const std::string& path, const std::vector<SheetFrame>& f
             }
         }
     }
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    return WriteRgbaPng(path, width, height, pixels);
 }
 
 class Playthrough : public PlayFixture {

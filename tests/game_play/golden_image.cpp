@@ -1,6 +1,5 @@
 #include "tests/game_play/golden_image.h"
 
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/png_picture.h"
+#include "tests/common/png_file.h"
 
 namespace {
 
@@ -15,34 +15,16 @@ std::string GoldenPath(const std::string& name) {
     return std::string(TEST_FIXTURES_DIR) + "/game_play/golden/" + name + ".png";
 }
 
-// Writes an opaque picture as an 8-bit RGB PNG.
+// Writes a picture as an opaque PNG.
 bool WritePng(const std::string& path, const kit::Picture& picture) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(size_t(picture.width) * 3);
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                const uint32_t p = picture.at(x, y);
-                row[size_t(x) * 3] = png_byte(p >> 16);
-                row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-                row[size_t(x) * 3 + 2] = png_byte(p);
-            }
-            png_write_row(png, row.data());
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t p = picture.at(x, y);
+            pixels.insert(pixels.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 0xFF});
         }
-        png_write_end(png, nullptr);
-        ok = true;
     }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(file);
-    return ok;
+    return WriteRgbaPng(path, picture.width, picture.height, pixels);
 }
 
 }  // namespace

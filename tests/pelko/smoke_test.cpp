@@ -1,7 +1,6 @@
 // The built game, run as a user runs it: from a folder holding data/, under
 // SDL's dummy video and audio drivers, ended by SIGTERM.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,27 +16,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/png_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // Writes a size x size RGBA picture of one colour.
 void WritePng(const fs::path& path, int size, uint32_t rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row;
-    for (int x = 0; x < size; ++x)
-        for (int shift : {24, 16, 8, 0}) row.push_back(png_byte(rgba >> shift));
-    for (int y = 0; y < size; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < size * size; ++i)
+        for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<uint8_t>(rgba >> shift));
+    ASSERT_TRUE(WriteRgbaPng(path.string(), size, size, pixels));
 }
 
 // A 0.1 s 16-bit mono WAV file of a quiet square wave.
