@@ -107,15 +107,20 @@ private:
 // An operator's per-sample state taken out of it for a run of samples, so
 // that a voice's render loop keeps it in registers, and put back at the end.
 // Over the run the settings hold (pitch, level, waveform, velocity,
-// feedback, noise period); the voice brings the attenuation up to date after
-// each envelope tick and sets the vibrato every sample.
+// feedback, noise period, whether it is a carrier). What changes only now
+// and then is worked out when it changes, not every sample: the phase
+// increment when the vibrato or the pitch modulation moves (setPitch), the
+// amplitude when the envelope ticks (setAttenuation) or a crossing latches
+// new amplitude modulation, and whether a released operator dies with the
+// sample it renders next. The voice calls setPitch before a sample whose
+// pitch inputs changed and, after each sample, ends the operators that died
+// (endIfDying).
 class CFmOperatorRun {
 public:
-    explicit CFmOperatorRun(const CFmOperator& op)
+    CFmOperatorRun(const CFmOperator& op, bool carrier)
         : phase(op.phase),
           keyState(op.keyState),
           amplitude(op.amplitude),
-          vibrato(op.vibrato),
           pitchBase(op.keycode * 64 + op.bend + op.detune2Offset + 6),
           detune(op.detune),
           multiple(op.multiple),
@@ -123,7 +128,7 @@ public:
           prevWave(op.prevWave),
           amLatch(op.amLatch),
           tlLevel(op.tlLevel),
-          velocityFactor(op.velocityFactor),
+          gain(carrier ? op.velocityFactor : 1.0),
           prevOutput(op.prevOutput),
           feedback(static_cast<int>(op.feedbackValue)),
           feedbackShift(op.feedbackShift),
@@ -138,7 +143,6 @@ public:
         op.phase = phase;
         op.keyState = keyState;
         op.amplitude = amplitude;
-        op.vibrato = vibrato;
         op.prevWave = prevWave;
         op.amLatch = amLatch;
         op.prevOutput = prevOutput;
@@ -152,61 +156,77 @@ public:
         if (value == attenuation) return;
         attenuation = value;
         envelope = tlLevel - value;
-        envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+        updateAmplitude();
     }
 
-    // As the operator's own operations.
-    [[gnu::always_inline]] double outputWithFeedback(int pm, int am, bool carrier) {
+    // The phase increment for the vibrato and pitch modulation, 1/64
+    // semitone each. Keys above 122, wide bends, vibrato and detune run past
+    // the pitch table's ends; the pitch holds at the first or last entry.
+    void setPitch(int vibrato, int pm) {
+        const int index = pitchBase + vibrato + pm;
+        increment = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+    }
+
+    // As the operator's own operations; am is the chip LFO's amplitude
+    // modulation.
+    [[gnu::always_inline]] double outputWithFeedback(int am) {
         if (keyState == 0) return 0.0;
-        advancePhase(pm);
-        const double result = waveSample(static_cast<std::uint32_t>(feedback), am, carrier);
+        phase += static_cast<std::uint32_t>(increment);
+        const double result = waveSample(static_cast<std::uint32_t>(feedback), am);
         feedback = static_cast<int>(result + prevOutput) >> feedbackShift;
         prevOutput = result;
         return result;
     }
-    [[gnu::always_inline]] double outputModulated(double modulation, int pm, int am, bool carrier) {
+    [[gnu::always_inline]] double outputModulated(double modulation, int am) {
         if (keyState == 0) return 0.0;
-        advancePhase(pm);
+        phase += static_cast<std::uint32_t>(increment);
         if (noisePeriod != 0) return noiseSample();
-        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am);
+    }
+
+    // After a sample: a released operator whose envelope is silent ends
+    // with the sample it rendered. True when it ended.
+    bool endIfDying() {
+        if (!dying) return false;
+        dying = false;
+        keyState = 0;
+        return true;
     }
 
     std::uint32_t phase;
     int keyState;
-    double amplitude;
-    int vibrato;  // set by the voice every sample
+    double amplitude;  // of the last sample rendered
+    // Whether the operator ends after its next sample.
+    bool dying = false;
 
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
 
-    [[gnu::always_inline]] void advancePhase(int pm) {
-        // Keys above 122, wide bends, vibrato and detune run past the
-        // table's ends; the pitch holds at the first or last entry. The
-        // increment is looked up again only when the index moves.
-        const int index = pitchBase + vibrato + pm;
-        if (index != pitchIndex) {
-            pitchIndex = index;
-            pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+    // The amplitude for the envelope and the latched modulation, and with
+    // it whether a released operator dies with its next sample: a wave
+    // operator when its envelope is silent (whatever the modulation does),
+    // the noise source when its amplitude is.
+    void updateAmplitude() {
+        if (noisePeriod != 0) {
+            ampValue = gNoiseAmpTable[ampIndex(envelope)];
+            dying = keyState == 2 && ampValue <= 0.0;
+        } else {
+            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
+            dying = keyState == 2 && gExpTable[ampIndex(envelope)] == 0;
         }
-        phase += static_cast<std::uint32_t>(pitchIncrement);
     }
 
-    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am, bool carrier) {
+    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am) {
         const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
         // A crossing latches am; when am is the latched value already, the
         // latch cannot change.
-        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
-        prevWave = w;
-        const int key = envelope - amLatch;
-        if (key != ampKey) {
-            ampKey = key;
-            ampValue = gExpTable[ampIndex(key)] * (carrier ? velocityFactor : 1.0);
+        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) {
+            amLatch = am;
+            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
         }
+        prevWave = w;
         amplitude = ampValue;
-        const double result = amplitude * w;
-        // The operator dies with its envelope, whatever the modulation does.
-        if (keyState == 2 && envelopeSilent) keyState = 0;
-        return result;
+        return ampValue * w;
     }
 
     [[gnu::always_inline]] double noiseSample() {
@@ -215,19 +235,19 @@ private:
             noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
             noiseCounter += noisePeriod;
         }
-        amplitude = gNoiseAmpTable[ampIndex(envelope)];
-        if (keyState == 2 && amplitude <= 0.0) keyState = 0;
-        return noiseSign * amplitude * 4096.0 * 3.6;
+        amplitude = ampValue;
+        return noiseSign * ampValue * 4096.0 * 3.6;
     }
 
     int pitchBase;  // the pitch index before vibrato and modulation
     int detune;
     int multiple;
+    int increment = 0;
     const double* wave;
     double prevWave;
     int amLatch;
     int tlLevel;
-    double velocityFactor;
+    double gain;  // the velocity factor for a carrier, else 1
     double prevOutput;
     // feedbackValue as the integer it holds: the phase offset it gives, with
     // no conversion in the feedback loop.
@@ -239,11 +259,5 @@ private:
     int noiseSign;
     int attenuation = -1;
     int envelope = 0;  // tlLevel - attenuation
-    bool envelopeSilent = false;
-    // The increment for the pitch index and the amplitude for the
-    // attenuation index (envelope minus latched modulation) last computed.
-    int pitchIndex = -1 << 30;
-    int pitchIncrement = 0;
-    int ampKey = kAmpIndexLow - 1;
     double ampValue = 0.0;
 };

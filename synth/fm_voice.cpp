@@ -108,15 +108,23 @@ class CFmVoice::Run {
 public:
     explicit Run(CFmVoice& voice)
         : v(voice),
-          run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
-              CFmOperatorRun(voice.ops[3])},
+          run{CFmOperatorRun(voice.ops[0], isCarrier(Algorithm, 0)),
+              CFmOperatorRun(voice.ops[1], isCarrier(Algorithm, 1)),
+              CFmOperatorRun(voice.ops[2], isCarrier(Algorithm, 2)),
+              CFmOperatorRun(voice.ops[3], isCarrier(Algorithm, 3))},
           divider(voice.ops[0].egDivider),
-          counter(voice.ops[0].egCounter) {}
+          counter(voice.ops[0].egCounter) {
+        for (const CFmOperatorRun& r : run) {
+            living += r.keyState != 0;
+            dying |= r.dying;
+        }
+    }
     ~Run() {
         for (int k = 0; k < 4; ++k) {
             run[k].store(v.ops[k]);
             v.ops[k].egDivider = divider;
             v.ops[k].egCounter = counter;
+            if (framed) v.ops[k].vibrato = vibrato;
         }
     }
     Run(const Run&) = delete;
@@ -124,23 +132,36 @@ public:
 
     // One frame's operator sum, to go through filter afterwards; false, with
     // out 0, when the voice falls idle in it.
-    [[gnu::always_inline]] bool frame(int vibrato, double& out) {
-        for (CFmOperatorRun& r : run) r.vibrato = vibrato;
+    [[gnu::always_inline]] bool frame(int vib, double& out) {
+        framed = true;
+        vibrato = vib;
         if (--divider == 0) {
             ++counter;
             divider = 2;
             for (int k = 0; k < 4; ++k) {
                 v.ops[k].stepEnvelope(static_cast<int>(counter));
                 run[k].setAttenuation(v.ops[k].attenuation);
+                dying |= run[k].dying;
             }
         }
-        if (run[0].keyState == 0 && run[1].keyState == 0 && run[2].keyState == 0 && run[3].keyState == 0) {
+        if (living == 0) {
             v.active = 0;
             out = 0.0;
             return false;
         }
-        v.chipLfo.advance();
-        out = renderAlgorithmAs<Algorithm>(run, v.chipLfo.pmOut, v.chipLfo.amOut);
+        CChipLfo& lfo = v.chipLfo;
+        lfo.advance();
+        // The phase increments follow the vibrato and the pitch modulation.
+        if (vib != pitchVibrato || lfo.pmOut != pitchPm) {
+            pitchVibrato = vib;
+            pitchPm = lfo.pmOut;
+            for (CFmOperatorRun& r : run) r.setPitch(vib, lfo.pmOut);
+        }
+        out = renderAlgorithmAs<Algorithm>(run, lfo.amOut);
+        if (dying) {
+            dying = false;
+            for (CFmOperatorRun& r : run) living -= r.endIfDying();
+        }
         return true;
     }
 
@@ -173,6 +194,13 @@ public:
 private:
     CFmVoice& v;
     CFmOperatorRun run[4];
+    int living = 0;      // operators whose key state is not 0
+    bool dying = false;  // whether an operator ends after this frame's sample
+    bool framed = false;
+    int vibrato = 0;     // the last frame's, for the operators to keep
+    // The vibrato and pitch modulation the increments were set for.
+    int pitchVibrato = INT_MIN;
+    int pitchPm = INT_MIN;
     // The operators' envelope clocks, which run in step: they start alike
     // and only a run moves them, all four at once.
     int divider;
