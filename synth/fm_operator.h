@@ -104,6 +104,21 @@ private:
     void setRate(int stage, int row, int increment);
 };
 
+// What a voice's operators need from it over a stretch of frames, worked
+// out ahead of their samples where nothing in it depends on them: per frame
+// the pitch shift (vibrato plus the chip LFO's pitch modulation, 1/64
+// semitone), the chip LFO's amplitude modulation and each operator's
+// envelope (its level less its attenuation).
+struct CFmStretchControls {
+    static constexpr int kMaxFrames = 64;
+    int shift[kMaxFrames];
+    int am[kMaxFrames];
+    int envelope[4][kMaxFrames];
+    bool steadyPitch;     // every frame's shift is the first's
+    bool steadyAm;        // every frame's amplitude modulation is the first's
+    bool steadyEnvelope[4];  // every frame's envelope is the first's
+};
+
 // An operator's per-sample state taken out of it for a run of samples, so
 // that a voice's render loop keeps it in registers, and put back at the end.
 // Over the run the settings hold (pitch, level, waveform, velocity,
@@ -184,6 +199,126 @@ public:
         return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am);
     }
 
+    // Frames of a wave operator (not the noise source) that sounds through
+    // all of them, one after another with the controls known ahead: what
+    // outputWithFeedback (kFeedback) or outputModulated gives, frame by
+    // frame, for setPitch, setAttenuation and the modulation as each frame
+    // has them. Without kModulated the modulation is 0. kSteady: pitch,
+    // envelope and amplitude modulation hold over the frames and the
+    // modulation is latched already (steady says when), so the increment
+    // and the amplitude hold too. The operator's state is in the lane's
+    // locals from the first frame to finish.
+    template <bool kFeedback, bool kModulated, bool kSteady = false>
+    class Lane {
+    public:
+        Lane(CFmOperatorRun& op, const double* modulation, const CFmStretchControls& c, const int* envelopes,
+             double* out)
+            : op(op),
+              c(c),
+              modulation(modulation),
+              envelopes(envelopes),
+              out(out),
+              wave(op.wave),
+              phase(op.phase),
+              prevWave(op.prevWave),
+              latch(op.amLatch),
+              feedback(op.feedback),
+              prevOutput(op.prevOutput),
+              key(envelopes[0] - op.amLatch),
+              amp(gExpTable[ampIndex(key)] * op.gain),
+              shift(c.shift[0]) {
+            op.setPitch(0, shift);
+            increment = op.increment;
+        }
+
+        [[gnu::always_inline]] void step(int i) {
+            if (!kSteady && !c.steadyPitch && c.shift[i] != shift) {
+                shift = c.shift[i];
+                op.setPitch(0, shift);
+                increment = op.increment;
+            }
+            phase += static_cast<std::uint32_t>(increment);
+            std::uint32_t offset = 0;
+            if constexpr (kFeedback) offset = static_cast<std::uint32_t>(feedback);
+            else if constexpr (kModulated) offset = static_cast<std::uint32_t>(static_cast<int>(modulation[i]));
+            const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
+            if constexpr (!kSteady) {
+                const int am = c.am[i];
+                if (am != latch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) latch = am;
+                const int k = envelopes[i] - latch;
+                if (k != key) {
+                    key = k;
+                    amp = gExpTable[ampIndex(k)] * op.gain;
+                }
+            }
+            prevWave = w;
+            const double result = amp * w;
+            if constexpr (kFeedback) {
+                feedback = static_cast<int>(result + prevOutput) >> op.feedbackShift;
+                prevOutput = result;
+            }
+            out[i] = result;
+        }
+
+        // Puts the state back into the operator after at least one step.
+        void finish() {
+            op.phase = phase;
+            op.prevWave = prevWave;
+            op.amLatch = latch;
+            op.feedback = feedback;
+            op.prevOutput = prevOutput;
+            op.amplitude = amp;
+        }
+
+    private:
+        CFmOperatorRun& op;
+        const CFmStretchControls& c;
+        const double* modulation;
+        const int* envelopes;
+        double* out;
+        const double* wave;
+        std::uint32_t phase;
+        double prevWave;
+        int latch;
+        int feedback;
+        double prevOutput;
+        int key;  // the amplitude's index before clamping, and the amplitude
+        double amp;
+        int shift;  // the pitch shift the increment is for
+        int increment = 0;
+    };
+
+    // Whether operator k's lane may be steady over the controls' frames.
+    bool steady(const CFmStretchControls& c, int k) const {
+        return c.steadyPitch && c.steadyAm && c.steadyEnvelope[k] && c.am[0] == amLatch;
+    }
+
+    // Frames 0..frames-1 of operator k as a lane gives them.
+    template <bool kFeedback, bool kModulated>
+    void renderStretch(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
+        if (frames == 0) return;
+        if (steady(c, k)) return renderLane<kFeedback, kModulated, true>(modulation, c, k, frames, out);
+        renderLane<kFeedback, kModulated, false>(modulation, c, k, frames, out);
+    }
+
+    // Two operators' feedback frames (operator 1 of two voices) in one
+    // loop: each frame of one waits on its own feedback from the frame
+    // before, and the other's work fills that wait.
+    static void renderFeedbackTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
+                                       CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
+        if (framesA == 0 || framesB == 0) {
+            a.renderStretch<true, false>(nullptr, ca, 0, framesA, outA);
+            b.renderStretch<true, false>(nullptr, cb, 0, framesB, outB);
+            return;
+        }
+        if (a.steady(ca, 0) && b.steady(cb, 0))
+            return renderLanesTogether<true>(a, ca, framesA, outA, b, cb, framesB, outB);
+        renderLanesTogether<false>(a, ca, framesA, outA, b, cb, framesB, outB);
+    }
+
+    // Whether an envelope is silent: an operator released there dies.
+    static bool silent(int envelope) { return gExpTable[ampIndex(envelope)] == 0; }
+
     // After a sample: a released operator whose envelope is silent ends
     // with the sample it rendered. True when it ended.
     bool endIfDying() {
@@ -201,6 +336,30 @@ public:
 
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
+
+    template <bool kFeedback, bool kModulated, bool kSteady>
+    void renderLane(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
+        Lane<kFeedback, kModulated, kSteady> lane(*this, modulation, c, c.envelope[k], out);
+        for (int i = 0; i < frames; ++i) lane.step(i);
+        lane.finish();
+    }
+
+    template <bool kSteady>
+    static void renderLanesTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
+                                    CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
+        Lane<true, false, kSteady> la(a, nullptr, ca, ca.envelope[0], outA);
+        Lane<true, false, kSteady> lb(b, nullptr, cb, cb.envelope[0], outB);
+        const int both = std::min(framesA, framesB);
+        int i = 0;
+        for (; i < both; ++i) {
+            la.step(i);
+            lb.step(i);
+        }
+        for (int j = i; j < framesA; ++j) la.step(j);
+        for (int j = i; j < framesB; ++j) lb.step(j);
+        la.finish();
+        lb.finish();
+    }
 
     // The amplitude for the envelope and the latched modulation, and with
     // it whether a released operator dies with its next sample: a wave
