@@ -203,12 +203,12 @@ public:
     // all of them, one after another with the controls known ahead: what
     // outputWithFeedback (kFeedback) or outputModulated gives, frame by
     // frame, for setPitch, setAttenuation and the modulation as each frame
-    // has them. Without kModulated the modulation is 0. kSteady: pitch,
-    // envelope and amplitude modulation hold over the frames and the
-    // modulation is latched already (steady says when), so the increment
-    // and the amplitude hold too. The operator's state is in the lane's
-    // locals from the first frame to finish.
-    template <bool kFeedback, bool kModulated, bool kSteady = false>
+    // has them. Without kModulated the modulation is 0. A steady step is
+    // for frames where pitch, envelope and amplitude modulation hold and the
+    // modulation is latched already, so the increment and the amplitude
+    // hold too. The operator's state is in the lane's locals from the first
+    // frame to finish.
+    template <bool kFeedback, bool kModulated>
     class Lane {
     public:
         Lane(CFmOperatorRun& op, const double* modulation, const CFmStretchControls& c, const int* envelopes,
@@ -231,6 +231,7 @@ public:
             increment = op.increment;
         }
 
+        template <bool kSteady>
         [[gnu::always_inline]] void step(int i) {
             if (!kSteady && !c.steadyPitch && c.shift[i] != shift) {
                 shift = c.shift[i];
@@ -260,6 +261,8 @@ public:
             out[i] = result;
         }
 
+        bool latched(int am) const { return latch == am; }
+
         // Puts the state back into the operator after at least one step.
         void finish() {
             op.phase = phase;
@@ -288,17 +291,20 @@ public:
         int increment = 0;
     };
 
-    // Whether operator k's lane may be steady over the controls' frames.
-    bool steady(const CFmStretchControls& c, int k) const {
-        return c.steadyPitch && c.steadyAm && c.steadyEnvelope[k] && c.am[0] == amLatch;
-    }
-
     // Frames 0..frames-1 of operator k as a lane gives them.
     template <bool kFeedback, bool kModulated>
     void renderStretch(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
         if (frames == 0) return;
-        if (steady(c, k)) return renderLane<kFeedback, kModulated, true>(modulation, c, k, frames, out);
-        renderLane<kFeedback, kModulated, false>(modulation, c, k, frames, out);
+        Lane<kFeedback, kModulated> lane(*this, modulation, c, c.envelope[k], out);
+        int i = 0;
+        if (steadyControls(c, k)) {
+            // Steady from the crossing that latches the stretch's modulation.
+            for (; i < frames && !lane.latched(c.am[0]); ++i) lane.template step<false>(i);
+            for (; i < frames; ++i) lane.template step<true>(i);
+        } else {
+            for (; i < frames; ++i) lane.template step<false>(i);
+        }
+        lane.finish();
     }
 
     // Two operators' feedback frames (operator 1 of two voices) in one
@@ -311,9 +317,29 @@ public:
             b.renderStretch<true, false>(nullptr, cb, 0, framesB, outB);
             return;
         }
-        if (a.steady(ca, 0) && b.steady(cb, 0))
-            return renderLanesTogether<true>(a, ca, framesA, outA, b, cb, framesB, outB);
-        renderLanesTogether<false>(a, ca, framesA, outA, b, cb, framesB, outB);
+        Lane<true, false> la(a, nullptr, ca, ca.envelope[0], outA);
+        Lane<true, false> lb(b, nullptr, cb, cb.envelope[0], outB);
+        const int both = std::min(framesA, framesB);
+        int i = 0;
+        if (steadyControls(ca, 0) && steadyControls(cb, 0)) {
+            for (; i < both && !(la.latched(ca.am[0]) && lb.latched(cb.am[0])); ++i) {
+                la.step<false>(i);
+                lb.step<false>(i);
+            }
+            for (; i < both; ++i) {
+                la.step<true>(i);
+                lb.step<true>(i);
+            }
+        } else {
+            for (; i < both; ++i) {
+                la.step<false>(i);
+                lb.step<false>(i);
+            }
+        }
+        for (int j = i; j < framesA; ++j) la.step<false>(j);
+        for (int j = i; j < framesB; ++j) lb.step<false>(j);
+        la.finish();
+        lb.finish();
     }
 
     // Whether an envelope is silent: an operator released there dies.
@@ -337,28 +363,10 @@ public:
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
 
-    template <bool kFeedback, bool kModulated, bool kSteady>
-    void renderLane(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
-        Lane<kFeedback, kModulated, kSteady> lane(*this, modulation, c, c.envelope[k], out);
-        for (int i = 0; i < frames; ++i) lane.step(i);
-        lane.finish();
-    }
-
-    template <bool kSteady>
-    static void renderLanesTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
-                                    CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
-        Lane<true, false, kSteady> la(a, nullptr, ca, ca.envelope[0], outA);
-        Lane<true, false, kSteady> lb(b, nullptr, cb, cb.envelope[0], outB);
-        const int both = std::min(framesA, framesB);
-        int i = 0;
-        for (; i < both; ++i) {
-            la.step(i);
-            lb.step(i);
-        }
-        for (int j = i; j < framesA; ++j) la.step(j);
-        for (int j = i; j < framesB; ++j) lb.step(j);
-        la.finish();
-        lb.finish();
+    // Whether pitch, operator k's envelope and the amplitude modulation
+    // hold over the controls' frames.
+    static bool steadyControls(const CFmStretchControls& c, int k) {
+        return c.steadyPitch && c.steadyAm && c.steadyEnvelope[k];
     }
 
     // The amplitude for the envelope and the latched modulation, and with
