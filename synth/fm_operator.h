@@ -203,11 +203,12 @@ public:
     // all of them, one after another with the controls known ahead: what
     // outputWithFeedback (kFeedback) or outputModulated gives, frame by
     // frame, for setPitch, setAttenuation and the modulation as each frame
-    // has them. Without kModulated the modulation is 0. A steady step is
-    // for frames where pitch, envelope and amplitude modulation hold and the
-    // modulation is latched already, so the increment and the amplitude
-    // hold too. The operator's state is in the lane's locals from the first
-    // frame to finish.
+    // has them. Without kModulated the modulation is 0. A step with steady
+    // pitch is for frames where the shift holds, so the increment does; one
+    // with a steady level for frames where envelope and amplitude
+    // modulation hold and the modulation is latched already, so the
+    // amplitude holds. The operator's state is in the lane's locals from the
+    // first frame to finish.
     template <bool kFeedback, bool kModulated>
     class Lane {
     public:
@@ -231,9 +232,9 @@ public:
             increment = op.increment;
         }
 
-        template <bool kSteady>
+        template <bool kSteadyPitch, bool kSteadyLevel>
         [[gnu::always_inline]] void step(int i) {
-            if (!kSteady && !c.steadyPitch && c.shift[i] != shift) {
+            if (!kSteadyPitch && c.shift[i] != shift) {
                 shift = c.shift[i];
                 op.setPitch(0, shift);
                 increment = op.increment;
@@ -243,7 +244,7 @@ public:
             if constexpr (kFeedback) offset = static_cast<std::uint32_t>(feedback);
             else if constexpr (kModulated) offset = static_cast<std::uint32_t>(static_cast<int>(modulation[i]));
             const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
-            if constexpr (!kSteady) {
+            if constexpr (!kSteadyLevel) {
                 const int am = c.am[i];
                 if (am != latch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) latch = am;
                 const int k = envelopes[i] - latch;
@@ -295,16 +296,8 @@ public:
     template <bool kFeedback, bool kModulated>
     void renderStretch(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
         if (frames == 0) return;
-        Lane<kFeedback, kModulated> lane(*this, modulation, c, c.envelope[k], out);
-        int i = 0;
-        if (steadyControls(c, k)) {
-            // Steady from the crossing that latches the stretch's modulation.
-            for (; i < frames && !lane.latched(c.am[0]); ++i) lane.template step<false>(i);
-            for (; i < frames; ++i) lane.template step<true>(i);
-        } else {
-            for (; i < frames; ++i) lane.template step<false>(i);
-        }
-        lane.finish();
+        if (c.steadyPitch) renderSteps<kFeedback, kModulated, true>(modulation, c, k, frames, out);
+        else renderSteps<kFeedback, kModulated, false>(modulation, c, k, frames, out);
     }
 
     // Two operators' feedback frames (operator 1 of two voices) in one
@@ -317,29 +310,8 @@ public:
             b.renderStretch<true, false>(nullptr, cb, 0, framesB, outB);
             return;
         }
-        Lane<true, false> la(a, nullptr, ca, ca.envelope[0], outA);
-        Lane<true, false> lb(b, nullptr, cb, cb.envelope[0], outB);
-        const int both = std::min(framesA, framesB);
-        int i = 0;
-        if (steadyControls(ca, 0) && steadyControls(cb, 0)) {
-            for (; i < both && !(la.latched(ca.am[0]) && lb.latched(cb.am[0])); ++i) {
-                la.step<false>(i);
-                lb.step<false>(i);
-            }
-            for (; i < both; ++i) {
-                la.step<true>(i);
-                lb.step<true>(i);
-            }
-        } else {
-            for (; i < both; ++i) {
-                la.step<false>(i);
-                lb.step<false>(i);
-            }
-        }
-        for (int j = i; j < framesA; ++j) la.step<false>(j);
-        for (int j = i; j < framesB; ++j) lb.step<false>(j);
-        la.finish();
-        lb.finish();
+        if (ca.steadyPitch && cb.steadyPitch) return renderStepsTogether<true>(a, ca, framesA, outA, b, cb, framesB, outB);
+        renderStepsTogether<false>(a, ca, framesA, outA, b, cb, framesB, outB);
     }
 
     // Whether an envelope is silent: an operator released there dies.
@@ -363,11 +335,51 @@ public:
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
 
-    // Whether pitch, operator k's envelope and the amplitude modulation
-    // hold over the controls' frames.
-    static bool steadyControls(const CFmStretchControls& c, int k) {
-        return c.steadyPitch && c.steadyAm && c.steadyEnvelope[k];
+    template <bool kFeedback, bool kModulated, bool kSteadyPitch>
+    void renderSteps(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
+        Lane<kFeedback, kModulated> lane(*this, modulation, c, c.envelope[k], out);
+        int i = 0;
+        if (steadyLevel(c, k)) {
+            // Steady from the crossing that latches the stretch's modulation.
+            for (; i < frames && !lane.latched(c.am[0]); ++i) lane.template step<kSteadyPitch, false>(i);
+            for (; i < frames; ++i) lane.template step<kSteadyPitch, true>(i);
+        } else {
+            for (; i < frames; ++i) lane.template step<kSteadyPitch, false>(i);
+        }
+        lane.finish();
     }
+
+    template <bool kSteadyPitch>
+    static void renderStepsTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
+                                    CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
+        Lane<true, false> la(a, nullptr, ca, ca.envelope[0], outA);
+        Lane<true, false> lb(b, nullptr, cb, cb.envelope[0], outB);
+        const int both = std::min(framesA, framesB);
+        int i = 0;
+        if (steadyLevel(ca, 0) && steadyLevel(cb, 0)) {
+            for (; i < both && !(la.latched(ca.am[0]) && lb.latched(cb.am[0])); ++i) {
+                la.template step<kSteadyPitch, false>(i);
+                lb.template step<kSteadyPitch, false>(i);
+            }
+            for (; i < both; ++i) {
+                la.template step<kSteadyPitch, true>(i);
+                lb.template step<kSteadyPitch, true>(i);
+            }
+        } else {
+            for (; i < both; ++i) {
+                la.template step<kSteadyPitch, false>(i);
+                lb.template step<kSteadyPitch, false>(i);
+            }
+        }
+        for (int j = i; j < framesA; ++j) la.template step<false, false>(j);
+        for (int j = i; j < framesB; ++j) lb.template step<false, false>(j);
+        la.finish();
+        lb.finish();
+    }
+
+    // Whether operator k's envelope and the amplitude modulation hold over
+    // the controls' frames.
+    static bool steadyLevel(const CFmStretchControls& c, int k) { return c.steadyAm && c.steadyEnvelope[k]; }
 
     // The amplitude for the envelope and the latched modulation, and with
     // it whether a released operator dies with its next sample: a wave
