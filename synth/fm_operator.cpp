@@ -122,6 +122,7 @@ void CFmOperator::advanceEnvelope() {
 
 double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
     CFmOperatorRun run(*this, carrier);
+    run.setAttenuation(attenuation);
     run.setPitch(vibrato, pm);
     const double result = run.outputWithFeedback(am);
     run.endIfDying();
@@ -131,6 +132,7 @@ double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
 
 double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
     CFmOperatorRun run(*this, carrier);
+    run.setAttenuation(attenuation);
     run.setPitch(vibrato, pm);
     const double result = run.outputModulated(modulation, am);
     run.endIfDying();

@@ -127,9 +127,11 @@ struct CFmStretchControls {
 // increment when the vibrato or the pitch modulation moves (setPitch), the
 // amplitude when the envelope ticks (setAttenuation) or a crossing latches
 // new amplitude modulation, and whether a released operator dies with the
-// sample it renders next. The voice calls setPitch before a sample whose
-// pitch inputs changed and, after each sample, ends the operators that died
-// (endIfDying).
+// sample it renders next. Sample by sample, the voice calls setAttenuation
+// before the first sample and after each envelope tick, setPitch before a
+// sample whose pitch inputs changed and, after each sample, ends the
+// operators that died (endIfDying). Lanes (below) take their controls from
+// a plan instead.
 class CFmOperatorRun {
 public:
     CFmOperatorRun(const CFmOperator& op, bool carrier)
@@ -150,9 +152,7 @@ public:
           noiseCounter(op.noiseCounter),
           noiseStep(op.noiseStep),
           noisePeriod(op.noisePeriod),
-          noiseSign(op.noiseSign) {
-        setAttenuation(op.attenuation);
-    }
+          noiseSign(op.noiseSign) {}
 
     void store(CFmOperator& op) const {
         op.phase = phase;

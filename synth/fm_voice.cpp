@@ -114,9 +114,13 @@ public:
               CFmOperatorRun(voice.ops[3], isCarrier(Algorithm, 3))},
           divider(voice.ops[0].egDivider),
           counter(voice.ops[0].egCounter) {
-        for (const CFmOperatorRun& r : run) {
-            living += r.keyState != 0;
-            dying |= r.dying;
+        // Frame by frame (voices that draw noise), the operators track their
+        // amplitude themselves; lanes take it from the plan.
+        const bool byFrame = voice.drawsNoise();
+        for (int k = 0; k < 4; ++k) {
+            if (byFrame) run[k].setAttenuation(voice.ops[k].attenuation);
+            living += run[k].keyState != 0;
+            dying |= run[k].dying;
         }
     }
     ~Run() {
@@ -455,14 +459,14 @@ void CFmVoice::renderFrames(double* out, int frames) {
 }
 
 void CFmVoice::renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames) {
-    if (a.params[0] != b.params[0]) {
+    if (a.params[0] != b.params[0] || a.drawsNoise() != b.drawsNoise()) {
         a.renderRun(outA, frames);
         b.renderRun(outB, frames);
         return;
     }
     a.age = countOn(a.age, frames);
     b.age = countOn(b.age, frames);
-    if (!a.drawsNoise() && !b.drawsNoise()) {
+    if (!a.drawsNoise()) {
         switch (a.params[0]) {
         case 0: return renderByOperatorTogether<0>(a, outA, b, outB, frames);
         case 1: return renderByOperatorTogether<1>(a, outA, b, outB, frames);
