@@ -368,7 +368,8 @@ std::vector<Scenario> scenarios() {
     add("LF2 sine fastest", {{88, 1.0f}, {87, 1.0f}, {64, 0.1f}}, eightNotes(), 13227361107522378233ull);
     add("LF2 sine rate 0", {{88, 0.0f}, {87, 1.0f}}, eightNotes(), 8690895277027081528ull);
     add("LF2 sine depth 0", {{87, 0.0f}}, eightNotes(), 8690895277027081528ull);
-    add("global filter switched while LF2 moves", {{63, 0.0f}, {88, 0.9f}, {87, 1.0f}}, globalFilterSwitched(), 9566862967516753719ull);
+    add("global filter switched while LF2 moves", {{63, 0.0f}, {88, 0.9f}, {87, 1.0f}}, globalFilterSwitched(),
+        9566862967516753719ull);
 
     // Voice stealing.
     add("stealing among three voices", {{57, 3 / 8.0f}}, stealing(), 3683117260066016890ull);
