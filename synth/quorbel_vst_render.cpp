@@ -40,6 +40,41 @@ float lf2Wave(int type, int64_t n, double rate, double sampleRate, double depth)
     }
 }
 
+// LF2's sine for frames n0 .. n0+count-1, each exactly as lf2Wave gives it,
+// for a usable period p. The sine is rotated from an exact start sample by
+// sample; each value carries a bound on its distance from the exact one (the
+// arguments' rounding, the rotation's drift, the libm results' own error,
+// the scaling by depth). Where rounding to single precision could go either
+// way within that bound, the sample is computed exactly; elsewhere every
+// double within the bound rounds to the same float, the exact one included.
+void lf2SineRun(float* g, int64_t n0, int count, double p, double depth) {
+    constexpr double kEps = 0x1p-52;
+    auto exact = [&](int i) { return static_cast<float>(std::sin((n0 + i) * (-2.0 * std::numbers::pi) / p) * depth); };
+    const double turn = (-2.0 * std::numbers::pi) / p;
+    const double x0 = n0 * (-2.0 * std::numbers::pi) / p;
+    const double reach = std::fabs(x0) + count * std::fabs(turn);
+    const double sineError = 4.0 * (8.0 * kEps * reach + (count + 2) * (2e-15 + kEps * std::fabs(turn)) + 1e-15);
+    const double valueError = sineError * std::fabs(depth) * 1.01;
+    if (count < 4 || !(valueError < 1e-6) || !(std::fabs(depth) < 1e6) || n0 > (int64_t{1} << 52)) {
+        for (int i = 0; i < count; ++i) g[i] = exact(i);
+        return;
+    }
+    const double turnSin = std::sin(turn);
+    const double turnCos = std::cos(turn);
+    double s = std::sin(x0);
+    double c = std::cos(x0);
+    for (int i = 0; i < count; ++i) {
+        const double v = s * depth;
+        const double e = valueError + std::fabs(v) * 0x1p-49;
+        const float low = static_cast<float>(v - e);
+        const float high = static_cast<float>(v + e);
+        g[i] = low == high ? low : exact(i);
+        const double next = s * turnCos + c * turnSin;
+        c = c * turnCos - s * turnSin;
+        s = next;
+    }
+}
+
 // Whether a voice may draw from the shared noise generator while it renders:
 // its fourth operator as the noise source, or its chip LFO's noise wave.
 bool drawsNoise(const CFmVoice& v) {
@@ -49,7 +84,7 @@ bool drawsNoise(const CFmVoice& v) {
 }  // namespace
 
 void QuorbelVST::renderBlock(float*, float*, float* outL, float* outR, int frameCount) {
-    constexpr int kRun = 64;
+    constexpr int kRun = kChainRun;
     double voiceOut[kNumVoices][kRun];
     for (int done = 0; done < frameCount; done += kRun) {
         const int n = std::min(kRun, frameCount - done);
@@ -79,55 +114,110 @@ void QuorbelVST::renderBlock(float*, float*, float* outL, float* outR, int frame
                 for (int k = 0; k < kNumVoices; ++k)
                     if (takesTurns[k]) voiceOut[k][i] = voices[k].render();
         }
+        double sum[kChainRun];
         for (int i = 0; i < n; ++i) {
-            double sum = 0.0;
-            for (int k = 0; k < kNumVoices; ++k) sum += voiceOut[k][i];
-            renderFrame(sum, outL + done + i, outR + done + i);
+            sum[i] = 0.0;
+            for (int k = 0; k < kNumVoices; ++k) sum[i] += voiceOut[k][i];
         }
+        renderChain(sum, outL + done, outR + done, n);
     }
 }
 
-void QuorbelVST::renderFrame(double voiceSum, float* out0, float* out1) {
-    // A non-finite sample never enters the filters or the delay lines.
-    if (!std::isfinite(voiceSum)) voiceSum = 0.0;
+void QuorbelVST::renderFrame(double voiceSum, float* out0, float* out1) { renderChain(&voiceSum, out0, out1, 1); }
 
-    const int64_t n = ++lf2Counter;
-    const float g = lf2On ? lf2Wave(lf2Type, n, lf2Rate, lf2SampleRate, lf2Depth) : 0.0f;
-    const float level = (1.0f - lfFreq) * 0.5f * (g * 0.5f + 0.5f) + lfFreq;
-    const float exponent = (level * 56.0f + 30.0f) / 20.0f;
+void QuorbelVST::cutoffExponents(float* exponent, int n) {
+    float g[kChainRun];
+    const int64_t n0 = lf2Counter + 1;
+    lf2Counter += n;
+    const double p = lf2SampleRate / lf2Rate;
+    if (!lf2On) std::fill_n(g, n, 0.0f);
+    else if (lf2Type == 1 && p >= 1.0 && p < 2147483648.0) lf2SineRun(g, n0, n, p, lf2Depth);
+    else
+        for (int i = 0; i < n; ++i) g[i] = lf2Wave(lf2Type, n0 + i, lf2Rate, lf2SampleRate, lf2Depth);
+    for (int i = 0; i < n; ++i) {
+        const float level = (1.0f - lfFreq) * 0.5f * (g[i] * 0.5f + 0.5f) + lfFreq;
+        exponent[i] = (level * 56.0f + 30.0f) / 20.0f;
+    }
+}
+
+void QuorbelVST::renderChain(double* x, float* out0, float* out1, int n) {
+    if (n <= 0) return;
+    // A non-finite sample never enters the filters or the delay lines.
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(x[i])) x[i] = 0.0;
+
+    float exponent[kChainRun];
+    cutoffExponents(exponent, n);
     // The coefficients follow from the cutoff and from settings whose setters
     // recompute them, so an unchanged cutoff leaves them as they are.
-    if (exponent != cutoffExponent) {
-        cutoffExponent = exponent;
-        globalFilter.frequency = std::pow(10.0, static_cast<double>(exponent));
+    auto follow = [this](float e) {
+        if (e == cutoffExponent) return;
+        cutoffExponent = e;
+        globalFilter.frequency = std::pow(10.0, static_cast<double>(e));
         globalFilter.updateCoefficients();
-    }
-    double y = globalFilter.process(voiceSum);
-    if (!std::isfinite(y)) {
-        y = 0.0;
-        globalFilter.setType(static_cast<float>(globalFilter.type) / 8.0f);
+    };
+    if (globalFilter.enabled) {
+        for (int i = 0; i < n; ++i) {
+            follow(exponent[i]);
+            const double y = globalFilter.process(x[i]);
+            if (std::isfinite(y)) {
+                x[i] = y;
+            } else {
+                x[i] = 0.0;
+                globalFilter.setType(static_cast<float>(globalFilter.type) / 8.0f);
+            }
+        }
+    } else {
+        // Switched off, the filter passes its input; its coefficients follow
+        // from the last cutoff alone, so only the run's last one is needed.
+        follow(exponent[n - 1]);
     }
 
-    double a = y;
-    double b = y;
+    // Mono units run twice a frame, left then right: their input and output
+    // interleaved.
+    double a[kChainRun];
+    double b[kChainRun];
+    double both[2 * kChainRun];
+    auto interleave = [&](const double* l, const double* r) {
+        for (int i = 0; i < n; ++i) {
+            both[2 * i] = l[i];
+            both[2 * i + 1] = r[i];
+        }
+    };
+    auto split = [&] {
+        for (int i = 0; i < n; ++i) {
+            a[i] = both[2 * i];
+            b[i] = both[2 * i + 1];
+        }
+    };
     if (chorusType == 1) {
-        a = chorus[0].process(y);
-        b = chorus[0].process(y);
+        interleave(x, x);
+        chorus[0].process(both, both, 2 * n);
+        split();
     } else if (chorusType == 2) {
-        a = chorus[0].process(y);
-        b = chorus[1].process(y);
+        CChorus::processPair(chorus[0], chorus[1], x, a, b, n);
+    } else {
+        std::copy_n(x, n, a);
+        std::copy_n(x, n, b);
     }
     if (delayType == 1) {
-        a = delay[0].process(a);
-        b = delay[0].process(b);
+        interleave(a, b);
+        delay[0].process(both, both, 2 * n);
+        split();
     } else if (delayType == 2) {
-        a = delay[0].process(a);
-        b = delay[1].process(b);
+        delay[0].process(a, a, n);
+        delay[1].process(b, b, n);
     }
 
-    double o0;
-    double o1;
-    outStage.process(a * kOutputScale, b * kOutputScale, &o0, &o1);
-    *out0 = static_cast<float>(o0);
-    *out1 = static_cast<float>(o1);
+    for (int i = 0; i < n; ++i) {
+        a[i] *= kOutputScale;
+        b[i] *= kOutputScale;
+    }
+    double o0[kChainRun];
+    double o1[kChainRun];
+    outStage.process(a, b, o0, o1, n);
+    for (int i = 0; i < n; ++i) {
+        out0[i] = static_cast<float>(o0[i]);
+        out1[i] = static_cast<float>(o1[i]);
+    }
 }
