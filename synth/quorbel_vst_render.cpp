@@ -11,37 +11,31 @@ namespace {
 
 constexpr double kOutputScale = 0.0033333333333333335;  // 1/300
 
-// LF2 at sample n: one of four waves of period P = sampleRate / rate (the saw
-// 2P), swinging +-depth. Periods are taken in 64-bit integers; a rate that
-// gives no usable period (0, or one too slow to count) holds the wave at its
-// phase 0.
-float lf2Wave(int type, int64_t n, double rate, double sampleRate, double depth) {
-    const double p = sampleRate / rate;
-    if (!(p >= 1.0 && p < 2147483648.0)) {
-        if (type == 2 || type == 3) return static_cast<float>(depth);
-        return 0.0f;
-    }
-    const int64_t period = static_cast<int64_t>(p);
+// LF2 at sample n is one of four waves of period P = sampleRate / rate (the
+// saw 2P), swinging +-depth. Periods are taken in 64-bit integers; a rate
+// that gives no usable period (0, or one too slow to count) holds the wave at
+// its phase 0.
+bool lf2Usable(double p) { return p >= 1.0 && p < 2147483648.0; }
+
+// The triangle (0), saw (2) and square (3) cycle's length in samples for a
+// usable period p, and their value m samples into it.
+int64_t lf2CycleLength(int type, double p) {
+    return type == 2 ? static_cast<int64_t>(2.0 * p) : static_cast<int64_t>(p);
+}
+
+float lf2Shape(int type, int64_t m, double p, double depth) {
     switch (type) {
-    case 0: {
-        const int64_t m = n % period;
+    case 0:
         if (m < p / 4.0) return static_cast<float>((-4.0 * m / p) * depth);
         if (m > 3.0 * p / 4.0) return static_cast<float>(-((4 * m - static_cast<int64_t>(4.0 * p)) / p) * depth);
         return static_cast<float>(((4 * m - static_cast<int64_t>(2.0 * p)) / p) * depth);
-    }
-    case 2: {
-        const int64_t m = n % static_cast<int64_t>(2.0 * p);
-        return static_cast<float>(-((m - period) / p) * depth);
-    }
-    case 3:
-        return static_cast<float>(n % period < p / 2.0 ? depth : -depth);
-    default:
-        return static_cast<float>(std::sin(n * (-2.0 * std::numbers::pi) / p) * depth);
+    case 2: return static_cast<float>(-((m - static_cast<int64_t>(p)) / p) * depth);
+    default: return static_cast<float>(m < p / 2.0 ? depth : -depth);
     }
 }
 
-// LF2's sine for frames n0 .. n0+count-1, each exactly as lf2Wave gives it,
-// for a usable period p. The sine is rotated from an exact start sample by
+// LF2's sine (any other type) for frames n0 .. n0+count-1 and a usable
+// period p, each value exactly sin(n x -2 pi / p) x depth in single precision. The sine is rotated from an exact start sample by
 // sample; each value carries a bound on its distance from the exact one (the
 // arguments' rounding, the rotation's drift, the libm results' own error,
 // the scaling by depth). Where rounding to single precision could go either
@@ -130,10 +124,23 @@ void QuorbelVST::cutoffExponents(float* exponent, int n) {
     const int64_t n0 = lf2Counter + 1;
     lf2Counter += n;
     const double p = lf2SampleRate / lf2Rate;
-    if (!lf2On) std::fill_n(g, n, 0.0f);
-    else if (lf2Type == 1 && p >= 1.0 && p < 2147483648.0) lf2SineRun(g, n0, n, p, lf2Depth);
-    else
-        for (int i = 0; i < n; ++i) g[i] = lf2Wave(lf2Type, n0 + i, lf2Rate, lf2SampleRate, lf2Depth);
+    const bool shape = lf2Type == 0 || lf2Type == 2 || lf2Type == 3;
+    if (!lf2On) {
+        std::fill_n(g, n, 0.0f);
+    } else if (!lf2Usable(p)) {
+        std::fill_n(g, n, lf2Type == 2 || lf2Type == 3 ? static_cast<float>(lf2Depth) : 0.0f);
+    } else if (shape) {
+        // The position in the cycle counts up by one a frame and wraps at
+        // the cycle's length, as n modulo the length does.
+        const int64_t length = lf2CycleLength(lf2Type, p);
+        int64_t m = n0 % length;
+        for (int i = 0; i < n; ++i) {
+            g[i] = lf2Shape(lf2Type, m, p, lf2Depth);
+            if (++m == length) m = 0;
+        }
+    } else {
+        lf2SineRun(g, n0, n, p, lf2Depth);
+    }
     for (int i = 0; i < n; ++i) {
         const float level = (1.0f - lfFreq) * 0.5f * (g[i] * 0.5f + 0.5f) + lfFreq;
         exponent[i] = (level * 56.0f + 30.0f) / 20.0f;
