@@ -35,15 +35,18 @@ float lf2Shape(int type, int64_t m, double p, double depth) {
 }
 
 // LF2's sine (any other type) for frames n0 .. n0+count-1 and a usable
-// period p, each value exactly sin(n x -2 pi / p) x depth in single precision. The sine is rotated from an exact start sample by
-// sample; each value carries a bound on its distance from the exact one (the
-// arguments' rounding, the rotation's drift, the libm results' own error,
-// the scaling by depth). Where rounding to single precision could go either
-// way within that bound, the sample is computed exactly; elsewhere every
-// double within the bound rounds to the same float, the exact one included.
+// period p, each value exactly sin(n x -2 pi / p) x depth in single
+// precision. The sine is rotated from an exact start sample by sample; each
+// value carries a bound on its distance from the exact one (the arguments'
+// rounding, the rotation's drift, the libm results' own error, the scaling by
+// depth). Where rounding to single precision could go either way within that
+// bound, the sample is computed exactly; elsewhere every double within the
+// bound rounds to the same float, the exact one included.
 void lf2SineRun(float* g, int64_t n0, int count, double p, double depth) {
     constexpr double kEps = 0x1p-52;
-    auto exact = [&](int i) { return static_cast<float>(std::sin((n0 + i) * (-2.0 * std::numbers::pi) / p) * depth); };
+    auto exact = [&](int i) {
+        return static_cast<float>(std::sin((n0 + i) * (-2.0 * std::numbers::pi) / p) * depth);
+    };
     const double turn = (-2.0 * std::numbers::pi) / p;
     const double x0 = n0 * (-2.0 * std::numbers::pi) / p;
     const double reach = std::fabs(x0) + count * std::fabs(turn);
