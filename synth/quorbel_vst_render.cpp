@@ -156,8 +156,12 @@ void QuorbelVST::renderChain(double* x, float* out0, float* out1, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(x[i])) x[i] = 0.0;
 
+    // Switched off, the filter passes its input, and its coefficients follow
+    // from the last cutoff alone: only the run's last frame needs LF2.
+    const bool filtering = globalFilter.enabled;
     float exponent[kChainRun];
-    cutoffExponents(exponent, n);
+    if (!filtering) lf2Counter += n - 1;
+    cutoffExponents(exponent, filtering ? n : 1);
     // The coefficients follow from the cutoff and from settings whose setters
     // recompute them, so an unchanged cutoff leaves them as they are.
     auto follow = [this](float e) {
@@ -166,7 +170,7 @@ void QuorbelVST::renderChain(double* x, float* out0, float* out1, int n) {
         globalFilter.frequency = std::pow(10.0, static_cast<double>(e));
         globalFilter.updateCoefficients();
     };
-    if (globalFilter.enabled) {
+    if (filtering) {
         for (int i = 0; i < n; ++i) {
             follow(exponent[i]);
             const double y = globalFilter.process(x[i]);
@@ -178,9 +182,7 @@ void QuorbelVST::renderChain(double* x, float* out0, float* out1, int n) {
             }
         }
     } else {
-        // Switched off, the filter passes its input; its coefficients follow
-        // from the last cutoff alone, so only the run's last one is needed.
-        follow(exponent[n - 1]);
+        follow(exponent[0]);
     }
 
     // Mono units run twice a frame, left then right: their input and output
