@@ -3,6 +3,7 @@
 // wet signal is blended with the dry one and fed back into the line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "synth/line_fill.h"
@@ -18,6 +19,12 @@ public:
 
     // One sample through the unit; the input itself when it is switched off.
     double process(double x);
+    // n samples, in[i] to out[i], as n calls of process(in[i]) give them
+    // (out may be in).
+    void process(const double* in, double* out, int n);
+    // Two units fed the same input, as u0.process(in[i]) and u1.process(in[i])
+    // give them.
+    static void processPair(CChorus& u0, CChorus& u1, const double* in, double* out0, double* out1, int n);
 
     // The base delay in samples for the current depth and spread, at least 1.
     int placementOffset() const;
@@ -42,6 +49,22 @@ public:
     int writeIndex = 441;
 
 private:
+    // Samples at a time that the modulation is worked out ahead.
+    static constexpr int kRun = 128;
+
+    // The read position's offset from the read index for the next n samples,
+    // advancing the phase.
+    void modulation(double* m, int n);
+    // Whether other's modulation runs in step with this one's: the same
+    // offsets from the same phase on.
+    bool modulatesLike(const CChorus& other) const;
+    // n samples through the line with the offsets m; Full: the line holds
+    // every index, so reads need no check.
+    template <bool Full>
+    void run(const double* in, const double* m, double* out, int n);
+    void run(const double* in, const double* m, double* out, int n);
+    static int wrap(int64_t i, int length);
+
     CLineFill fill{kLength};
     // Samples per modulation cycle for the rate and sample rate it was
     // computed from.

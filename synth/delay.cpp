@@ -1,5 +1,6 @@
 #include "synth/delay.h"
 
+#include <algorithm>
 #include <cmath>
 
 CDelay::CDelay() : buffer(new double[kLength]()) {
@@ -10,17 +11,46 @@ CDelay::CDelay() : buffer(new double[kLength]()) {
 CDelay::~CDelay() = default;
 
 double CDelay::process(double x) {
-    if (!enabled) return x;
-    const double echo = at(readIndex);
-    if (tone.enabled)
-        buffer[writeIndex] = tone.process(x) + echo * feedback;
-    else
-        buffer[writeIndex] = echo * feedback + x;
-    fill.wrote();
-    const double result = echo * wet + x;
-    if (++readIndex == length) readIndex = 0;
-    if (++writeIndex == length) writeIndex = 0;
-    return result;
+    double y;
+    process(&x, &y, 1);
+    return y;
+}
+
+void CDelay::process(const double* in, double* out, int n) {
+    if (!enabled) {
+        std::copy_n(in, n, out);
+        return;
+    }
+    if (fill.full()) run<true>(in, out, n);
+    else run<false>(in, out, n);
+}
+
+template <bool Full>
+void CDelay::run(const double* in, double* out, int n) {
+    double* const line = buffer.get();
+    const int len = length;
+    const double fb = feedback;
+    const double level = wet;
+    int r = readIndex;
+    int w = writeIndex;
+    // The tone filter's memory in a local copy for the stretch, where the
+    // line's writes cannot touch it.
+    CBiquad t = tone;
+    for (int i = 0; i < n; ++i) {
+        const double x = in[i];
+        const double echo = Full ? line[r] : at(r);
+        if (t.enabled)
+            line[w] = t.process(x) + echo * fb;
+        else
+            line[w] = echo * fb + x;
+        if constexpr (!Full) fill.wrote();
+        out[i] = echo * level + x;
+        if (++r == len) r = 0;
+        if (++w == len) w = 0;
+    }
+    tone = t;
+    readIndex = r;
+    writeIndex = w;
 }
 
 namespace {

@@ -20,6 +20,9 @@ public:
 
     // One sample through the unit; the input itself when it is switched off.
     double process(double x);
+    // n samples, in[i] to out[i], as n calls of process(in[i]) give them
+    // (out may be in).
+    void process(const double* in, double* out, int n);
 
     // The echo distance in samples, at least 1, that a time placement with t
     // and a spread placement with s would set.
@@ -48,6 +51,9 @@ public:
 
 private:
     void moveWriteIndex(int offset);
+    // Full: the line holds every index, so reads need no check.
+    template <bool Full>
+    void run(const double* in, double* out, int n);
 
     CLineFill fill{kLength};
 };

@@ -15,6 +15,9 @@ public:
         from = start;
         filled = 0;
     }
+    // Whether every index has been written since the line was silenced; it
+    // stays so until the next silence.
+    bool full() const { return filled == length; }
     // Whether index i has been written since the line was silenced.
     bool holds(int i) const {
         if (filled == length) return true;

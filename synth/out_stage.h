@@ -9,6 +9,8 @@ public:
     // b's result goes to out0 and a's to out1. A non-finite input counts as
     // silence, so the output is always finite.
     void process(double a, double b, double* out0, double* out1);
+    // n samples of both channels, as n calls of process give them.
+    void process(const double* a, const double* b, double* out0, double* out1, int n);
 
     double gain = 1.0;
     bool attacking = false;     // a peak was seen and no release has started

@@ -100,6 +100,9 @@ protected:
     // One frame of the chain after the voices: global filter, chorus, delay
     // and output stage.
     void renderFrame(double voiceSum, float* out0, float* out1);
+    // The same for n frames, n at most kChainRun; voiceSum is worked in place.
+    static constexpr int kChainRun = 64;
+    void renderChain(double* voiceSum, float* out0, float* out1, int n);
 
     // Voices 0 .. n-1 take notes, n never above the eight that exist.
     int playableVoices() const;
@@ -113,6 +116,10 @@ private:
     // The global filter's cutoff exponent that its coefficients were last
     // computed for; none before the first rendered sample.
     float cutoffExponent = -1.0f;
+
+    // The global filter's cutoff exponent for the next n frames, LF2
+    // advancing.
+    void cutoffExponents(float* exponent, int n);
 };
 
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);

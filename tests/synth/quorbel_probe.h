@@ -11,6 +11,8 @@ public:
     QuorbelProbe() : QuorbelVST(nullptr) {}
 
     using QuorbelVST::applyParameter;
+    using QuorbelVST::kChainRun;
+    using QuorbelVST::renderChain;
     using QuorbelVST::renderFrame;
 
     struct Output {

@@ -160,6 +160,31 @@ Performance hostChanges() {
     return p;
 }
 
+// The chorus switched from mono, where one unit runs twice a frame, to
+// stereo and back while notes sound: the two units' modulation apart.
+Performance chorusModes() {
+    Performance p = eightNotes();
+    const Setting moves[] = {{68, 1.0f}, {73, 0.7f}, {68, 0.5f}, {68, 1.0f}};
+    int frame = 2205;
+    for (const Setting& m : moves) {
+        p.steps.push_back(param(frame, m.index, m.value));
+        frame += 3969;
+    }
+    std::stable_sort(p.steps.begin(), p.steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    return p;
+}
+
+// The global filter switched on and later off again while LF2 moves its
+// cutoff.
+Performance globalFilterSwitched() {
+    Performance p = eightNotes();
+    p.steps.push_back(param(6615, 63, 0.125f));
+    p.steps.push_back(param(13230, 63, 0.0f));
+    p.steps.push_back(param(15435, 63, 0.5f));
+    std::stable_sort(p.steps.begin(), p.steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    return p;
+}
+
 // FNV-1a over the output samples and the engine state after every block.
 class StateChecksum {
 public:
@@ -329,6 +354,22 @@ std::vector<Scenario> scenarios() {
         18235733439361261870ull);
     add("chorus and delay mono", {{68, 0.5f}, {74, 0.5f}, {75, 0.04f}, {76, 0.8f}}, eightNotes(),
         11008008402488516679ull);
+    add("chorus mono to stereo and back", {{68, 0.5f}, {71, 0.6f}}, chorusModes(), 7038994535097367184ull);
+    // Long enough for the delay lines to fill and wrap: 441,000 writes in
+    // stereo, two writes a frame in mono.
+    add("chorus and delay stereo, lines full", {{68, 1.0f}, {74, 1.0f}, {73, 0.8f}, {79, 0.3f}, {75, 0.03f}},
+        chord({48, 60, 67}, 100, 450000, 8000, 4096), 8558569688025452196ull);
+    add("chorus and delay mono, lines full", {{68, 0.5f}, {74, 0.5f}, {75, 0.004f}, {76, 0.8f}, {77, 0.0f}},
+        chord({50, 62}, 100, 228000, 4000, 441), 6638256773549471600ull);
+
+    // LF2 at its extremes: its slowest and deepest, its fastest, a rate of
+    // 0, a depth of 0; the global filter switched while LF2 moves.
+    add("LF2 sine slow and deep", {{88, 0.002f}, {87, 1.0f}}, eightNotes(), 15925103596390099722ull);
+    add("LF2 sine fastest", {{88, 1.0f}, {87, 1.0f}, {64, 0.1f}}, eightNotes(), 13227361107522378233ull);
+    add("LF2 sine rate 0", {{88, 0.0f}, {87, 1.0f}}, eightNotes(), 8690895277027081528ull);
+    add("LF2 sine depth 0", {{87, 0.0f}}, eightNotes(), 8690895277027081528ull);
+    add("global filter switched while LF2 moves", {{63, 0.0f}, {88, 0.9f}, {87, 1.0f}}, globalFilterSwitched(),
+        9566862967516753719ull);
 
     // Voice stealing.
     add("stealing among three voices", {{57, 3 / 8.0f}}, stealing(), 3683117260066016890ull);
