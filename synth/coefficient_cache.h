@@ -25,6 +25,24 @@ public:
         }
         compute(filter, exponent, e);
     }
+    // apply for a filter whose settings the entries hold (holds(filter)):
+    // those cannot change while one voice renders, so a voice checks them
+    // once, not at every exponent.
+    [[gnu::always_inline]] void applyHeld(CBiquad& filter, float exponent) {
+        const auto bits = std::bit_cast<std::uint32_t>(exponent);
+        Entry& e = entries[(bits * 2654435761u) >> 24];
+        if (e.generation == generation && std::bit_cast<std::uint32_t>(e.exponent) == bits) {
+            filter.frequency = e.frequency;
+            filter.setCoefficients(e.coefficients);
+            return;
+        }
+        compute(filter, exponent, e);
+    }
+    // Whether the entries were computed with the filter's settings.
+    bool holds(const CBiquad& filter) const {
+        return generation != 0 && filter.type == type && filter.q == q && filter.bandwidth == bandwidth &&
+               filter.gainDb == gainDb && filter.moogResonance == moogResonance && filter.sampleRate == sampleRate;
+    }
 
 private:
     static constexpr int kEntries = 256;
@@ -36,11 +54,6 @@ private:
         CBiquad::Coefficients coefficients;
     };
 
-    // Whether the entries were computed with the filter's settings.
-    bool holds(const CBiquad& filter) const {
-        return generation != 0 && filter.type == type && filter.q == q && filter.bandwidth == bandwidth &&
-               filter.gainDb == gainDb && filter.moogResonance == moogResonance && filter.sampleRate == sampleRate;
-    }
     // Computes what apply found no entry for, into entry e.
     void compute(CBiquad& filter, float exponent, Entry& e);
 
