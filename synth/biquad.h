@@ -54,6 +54,13 @@ public:
             na1 = f.na1;
             na2 = f.na2;
         }
+        void load(const Coefficients& c) {
+            nb0 = c.nb0;
+            nb1 = c.nb1;
+            nb2 = c.nb2;
+            na1 = c.na1;
+            na2 = c.na2;
+        }
         void store(CBiquad& f) const {
             f.x1 = x1;
             f.x2 = x2;
@@ -86,6 +93,10 @@ public:
         void load(const CBiquad& f) {
             k = f.moogK;
             gain = f.moogGain;
+        }
+        void load(const Coefficients& c) {
+            k = c.moogK;
+            gain = c.moogGain;
         }
         void store(CBiquad& f) const {
             for (int i = 0; i < 4; ++i) f.moogStage[i] = stage[i];

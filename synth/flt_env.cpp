@@ -68,8 +68,13 @@ void CFltEnv::step() {
         appliedLevel = std::numeric_limits<double>::quiet_NaN();
         return;
     }
-    bool held = false;
-    if (level != appliedLevel) applyLevel(level, appliedLevel, appliedExponent, held);
+    if (level != appliedLevel && newExponent(level, appliedLevel, appliedExponent)) applyExponent(appliedExponent);
+}
+
+void CFltEnv::applyExponent(float exponent) {
+    if (sharedCoefficients) return sharedCoefficients->apply(filter, exponent);
+    filter.frequency = std::pow(10.0, static_cast<double>(exponent));
+    filter.updateCoefficients();
 }
 
 namespace {
@@ -108,13 +113,24 @@ void CFltEnv::runThrough(double* out, int n, Kernel kernel) {
     double applied = appliedLevel;
     float exponentApplied = appliedExponent;
     bool held = false;
+    // The shared entry the filter's coefficients are last to come from.
+    const CCoefficientCache::Entry* taken = nullptr;
     if constexpr (Kernel::kFilters) held = sharedCoefficients && sharedCoefficients->holds(filter);
     int i = 0;
     while (i < n) {
         const bool settling = settles(s, m.stage);
         advance(s, m);
         if constexpr (Kernel::kFilters) {
-            if (m.level != applied && applyLevel(m.level, applied, exponentApplied, held)) kernel.load(filter);
+            if (m.level != applied && newExponent(m.level, applied, exponentApplied)) {
+                if (held) {
+                    taken = &sharedCoefficients->lookUpHeld(filter, exponentApplied);
+                    kernel.load(taken->coefficients);
+                } else {
+                    applyExponent(exponentApplied);
+                    held = sharedCoefficients && sharedCoefficients->holds(filter);
+                    kernel.load(filter);
+                }
+            }
         }
         out[i] = kernel(out[i] / 65535.0);
         ++i;
@@ -137,4 +153,5 @@ void CFltEnv::runThrough(double* out, int n, Kernel kernel) {
     appliedLevel = applied;
     appliedExponent = exponentApplied;
     kernel.store(filter);
+    if (taken) CCoefficientCache::take(filter, *taken);
 }

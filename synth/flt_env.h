@@ -96,11 +96,11 @@ private:
     static bool settles(const Shape& s, int stage) {
         return !s.moving || stage == kRest || stage == kSustain || stage < kRest || stage > kRelease;
     }
-    // The filter's frequency and coefficients for level lv, with the level
-    // and exponent they were last computed from; true when they changed.
-    // held: the shared coefficients are known to hold the filter's settings
-    // (kept up to date here).
-    [[gnu::always_inline]] bool applyLevel(double lv, double& applied, float& exponentApplied, bool& held);
+    // Whether level lv, against the level and exponent last applied, has a
+    // new exponent; both brought up to date.
+    [[gnu::always_inline]] static bool newExponent(double lv, double& applied, float& exponentApplied);
+    // The filter's frequency 10^exponent and its coefficients.
+    void applyExponent(float exponent);
     template <class Kernel>
     void runThrough(double* out, int n, Kernel kernel);
 
@@ -165,22 +165,10 @@ private:
     m.level = level;
 }
 
-[[gnu::always_inline]] inline bool CFltEnv::applyLevel(double lv, double& applied, float& exponentApplied,
-                                                       bool& held) {
+[[gnu::always_inline]] inline bool CFltEnv::newExponent(double lv, double& applied, float& exponentApplied) {
     applied = lv;
     const float exponent = (static_cast<float>(lv) * 56.0f + 30.0f) / 20.0f;
     if (exponent == exponentApplied) return false;
     exponentApplied = exponent;
-    if (sharedCoefficients) {
-        if (held) {
-            sharedCoefficients->applyHeld(filter, exponent);
-        } else {
-            sharedCoefficients->apply(filter, exponent);
-            held = sharedCoefficients->holds(filter);
-        }
-        return true;
-    }
-    filter.frequency = std::pow(10.0, static_cast<double>(exponent));
-    filter.updateCoefficients();
     return true;
 }
