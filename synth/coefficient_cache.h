@@ -59,7 +59,7 @@ public:
 private:
     static constexpr int kEntries = 256;
 
-    // Computes apply found no entry for, into entry e.
+    // Computes what apply or lookUpHeld found no entry for, into entry e.
     void compute(CBiquad& filter, float exponent, Entry& e);
 
     std::uint32_t generation = 0;
