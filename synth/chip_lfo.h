@@ -32,6 +32,8 @@ public:
         counter += step;
         if (counter >= period) overflow();
     }
+    // The wave's steps once counter has reached period.
+    void overflow();
 
     int pmMul = 0;
     int pmShift = 0;
@@ -55,7 +57,4 @@ public:
     std::int8_t triPm[512];
     std::uint8_t sawAm[512];
     std::uint8_t triAm[512];
-
-private:
-    void overflow();
 };

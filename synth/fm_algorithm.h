@@ -20,75 +20,76 @@
 // outside 0..7.
 inline constexpr int kOtherAlgorithm = -1;
 
-template <int Algorithm, class Operator>
-[[gnu::always_inline]] inline double renderAlgorithmAs(Operator (&op)[4], int pm, int am) {
-    switch (Algorithm) {
-    case 0: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(o1, pm, am, false);
-        const double o3 = op[2].outputModulated(o2, pm, am, false);
-        return op[3].outputModulated(o3, pm, am, true);
-    }
-    case 1: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(0.0, pm, am, false);
-        const double o3 = op[2].outputModulated(o1 + o2, pm, am, false);
-        return op[3].outputModulated(o3, pm, am, true);
-    }
-    case 2: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(0.0, pm, am, false);
-        const double o3 = op[2].outputModulated(o2, pm, am, false);
-        return op[3].outputModulated(o1 + o3, pm, am, true);
-    }
-    case 3: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(o1, pm, am, false);
-        const double o3 = op[2].outputModulated(0.0, pm, am, false);
-        return op[3].outputModulated(o2 + o3, pm, am, true);
-    }
-    case 4: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(o1, pm, am, true);
-        const double o3 = op[2].outputModulated(0.0, pm, am, false);
-        const double o4 = op[3].outputModulated(o3, pm, am, true);
-        return o2 + o4;
-    }
-    case 5: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(o1, pm, am, true);
-        const double o3 = op[2].outputModulated(o1, pm, am, true);
-        const double o4 = op[3].outputModulated(o1, pm, am, true);
-        return o2 + o3 + o4;
-    }
-    case 6: {
-        const double o1 = op[0].outputWithFeedback(pm, am, false);
-        const double o2 = op[1].outputModulated(o1, pm, am, true);
-        const double o3 = op[2].outputModulated(0.0, pm, am, true);
-        const double o4 = op[3].outputModulated(0.0, pm, am, true);
-        return o2 + o3 + o4;
-    }
-    default: {
-        const double o1 = op[0].outputWithFeedback(pm, am, true);
-        const double o2 = op[1].outputModulated(0.0, pm, am, true);
-        const double o3 = op[2].outputModulated(0.0, pm, am, true);
-        const double o4 = op[3].outputModulated(0.0, pm, am, true);
-        return Algorithm == 7 ? o1 + o2 + o3 + o4 : 0.0;
-    }
+// Whether operator k (0..3) is a carrier in the algorithm.
+constexpr bool isCarrier(int algorithm, int k) {
+    switch (algorithm) {
+    case 4: return k == 1 || k == 3;
+    case 5:
+    case 6: return k != 0;
+    case 0:
+    case 1:
+    case 2:
+    case 3: return k == 3;
+    default: return true;
     }
 }
 
-template <class Operator>
-double renderAlgorithm(int algorithm, Operator (&op)[4], int pm, int am) {
-    switch (algorithm) {
-    case 0: return renderAlgorithmAs<0>(op, pm, am);
-    case 1: return renderAlgorithmAs<1>(op, pm, am);
-    case 2: return renderAlgorithmAs<2>(op, pm, am);
-    case 3: return renderAlgorithmAs<3>(op, pm, am);
-    case 4: return renderAlgorithmAs<4>(op, pm, am);
-    case 5: return renderAlgorithmAs<5>(op, pm, am);
-    case 6: return renderAlgorithmAs<6>(op, pm, am);
-    case 7: return renderAlgorithmAs<7>(op, pm, am);
-    default: return renderAlgorithmAs<kOtherAlgorithm>(op, pm, am);
+// One sample of the four operators joined as the algorithm says; am is the
+// chip LFO's amplitude modulation.
+template <int Algorithm, class Operator>
+[[gnu::always_inline]] inline double renderAlgorithmAs(Operator (&op)[4], int am) {
+    switch (Algorithm) {
+    case 0: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(o1, am);
+        const double o3 = op[2].outputModulated(o2, am);
+        return op[3].outputModulated(o3, am);
+    }
+    case 1: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(0.0, am);
+        const double o3 = op[2].outputModulated(o1 + o2, am);
+        return op[3].outputModulated(o3, am);
+    }
+    case 2: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(0.0, am);
+        const double o3 = op[2].outputModulated(o2, am);
+        return op[3].outputModulated(o1 + o3, am);
+    }
+    case 3: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(o1, am);
+        const double o3 = op[2].outputModulated(0.0, am);
+        return op[3].outputModulated(o2 + o3, am);
+    }
+    case 4: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(o1, am);
+        const double o3 = op[2].outputModulated(0.0, am);
+        const double o4 = op[3].outputModulated(o3, am);
+        return o2 + o4;
+    }
+    case 5: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(o1, am);
+        const double o3 = op[2].outputModulated(o1, am);
+        const double o4 = op[3].outputModulated(o1, am);
+        return o2 + o3 + o4;
+    }
+    case 6: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(o1, am);
+        const double o3 = op[2].outputModulated(0.0, am);
+        const double o4 = op[3].outputModulated(0.0, am);
+        return o2 + o3 + o4;
+    }
+    default: {
+        const double o1 = op[0].outputWithFeedback(am);
+        const double o2 = op[1].outputModulated(0.0, am);
+        const double o3 = op[2].outputModulated(0.0, am);
+        const double o4 = op[3].outputModulated(0.0, am);
+        return Algorithm == 7 ? o1 + o2 + o3 + o4 : 0.0;
+    }
     }
 }

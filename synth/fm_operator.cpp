@@ -121,15 +121,19 @@ void CFmOperator::advanceEnvelope() {
 }
 
 double CFmOperator::outputWithFeedback(int pm, int am, bool carrier) {
-    CFmOperatorRun run(*this);
-    const double result = run.outputWithFeedback(pm, am, carrier);
+    CFmOperatorRun run(*this, carrier);
+    run.setPitch(vibrato, pm);
+    const double result = run.outputWithFeedback(am);
+    run.endIfDying();
     run.store(*this);
     return result;
 }
 
 double CFmOperator::outputModulated(double modulation, int pm, int am, bool carrier) {
-    CFmOperatorRun run(*this);
-    const double result = run.outputModulated(modulation, pm, am, carrier);
+    CFmOperatorRun run(*this, carrier);
+    run.setPitch(vibrato, pm);
+    const double result = run.outputModulated(modulation, am);
+    run.endIfDying();
     run.store(*this);
     return result;
 }

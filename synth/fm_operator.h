@@ -104,18 +104,38 @@ private:
     void setRate(int stage, int row, int increment);
 };
 
+// What a voice's operators need from it over a stretch of frames, worked
+// out ahead of their samples where nothing in it depends on them: per frame
+// the pitch shift (vibrato plus the chip LFO's pitch modulation, 1/64
+// semitone), the chip LFO's amplitude modulation and each operator's
+// envelope (its level less its attenuation).
+struct CFmStretchControls {
+    static constexpr int kMaxFrames = 64;
+    int shift[kMaxFrames];
+    int am[kMaxFrames];
+    int envelope[4][kMaxFrames];
+    bool steadyPitch;     // every frame's shift is the first's
+    bool steadyAm;        // every frame's amplitude modulation is the first's
+    bool steadyEnvelope[4];  // every frame's envelope is the first's
+};
+
 // An operator's per-sample state taken out of it for a run of samples, so
 // that a voice's render loop keeps it in registers, and put back at the end.
 // Over the run the settings hold (pitch, level, waveform, velocity,
-// feedback, noise period); the voice brings the attenuation up to date after
-// each envelope tick and sets the vibrato every sample.
+// feedback, noise period, whether it is a carrier). What changes only now
+// and then is worked out when it changes, not every sample: the phase
+// increment when the vibrato or the pitch modulation moves (setPitch), the
+// amplitude when the envelope ticks (setAttenuation) or a crossing latches
+// new amplitude modulation, and whether a released operator dies with the
+// sample it renders next. The voice calls setPitch before a sample whose
+// pitch inputs changed and, after each sample, ends the operators that died
+// (endIfDying).
 class CFmOperatorRun {
 public:
-    explicit CFmOperatorRun(const CFmOperator& op)
+    CFmOperatorRun(const CFmOperator& op, bool carrier)
         : phase(op.phase),
           keyState(op.keyState),
           amplitude(op.amplitude),
-          vibrato(op.vibrato),
           pitchBase(op.keycode * 64 + op.bend + op.detune2Offset + 6),
           detune(op.detune),
           multiple(op.multiple),
@@ -123,7 +143,7 @@ public:
           prevWave(op.prevWave),
           amLatch(op.amLatch),
           tlLevel(op.tlLevel),
-          velocityFactor(op.velocityFactor),
+          gain(carrier ? op.velocityFactor : 1.0),
           prevOutput(op.prevOutput),
           feedback(static_cast<int>(op.feedbackValue)),
           feedbackShift(op.feedbackShift),
@@ -138,7 +158,6 @@ public:
         op.phase = phase;
         op.keyState = keyState;
         op.amplitude = amplitude;
-        op.vibrato = vibrato;
         op.prevWave = prevWave;
         op.amLatch = amLatch;
         op.prevOutput = prevOutput;
@@ -152,61 +171,241 @@ public:
         if (value == attenuation) return;
         attenuation = value;
         envelope = tlLevel - value;
-        envelopeSilent = gExpTable[ampIndex(envelope)] == 0;
+        updateAmplitude();
     }
 
-    // As the operator's own operations.
-    [[gnu::always_inline]] double outputWithFeedback(int pm, int am, bool carrier) {
+    // The phase increment for the vibrato and pitch modulation, 1/64
+    // semitone each. Keys above 122, wide bends, vibrato and detune run past
+    // the pitch table's ends; the pitch holds at the first or last entry.
+    void setPitch(int vibrato, int pm) {
+        const int index = pitchBase + vibrato + pm;
+        increment = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+    }
+
+    // As the operator's own operations; am is the chip LFO's amplitude
+    // modulation.
+    [[gnu::always_inline]] double outputWithFeedback(int am) {
         if (keyState == 0) return 0.0;
-        advancePhase(pm);
-        const double result = waveSample(static_cast<std::uint32_t>(feedback), am, carrier);
+        phase += static_cast<std::uint32_t>(increment);
+        const double result = waveSample(static_cast<std::uint32_t>(feedback), am);
         feedback = static_cast<int>(result + prevOutput) >> feedbackShift;
         prevOutput = result;
         return result;
     }
-    [[gnu::always_inline]] double outputModulated(double modulation, int pm, int am, bool carrier) {
+    [[gnu::always_inline]] double outputModulated(double modulation, int am) {
         if (keyState == 0) return 0.0;
-        advancePhase(pm);
+        phase += static_cast<std::uint32_t>(increment);
         if (noisePeriod != 0) return noiseSample();
-        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am, carrier);
+        return waveSample(static_cast<std::uint32_t>(static_cast<int>(modulation)), am);
+    }
+
+    // Frames of a wave operator (not the noise source) that sounds through
+    // all of them, one after another with the controls known ahead: what
+    // outputWithFeedback (kFeedback) or outputModulated gives, frame by
+    // frame, for setPitch, setAttenuation and the modulation as each frame
+    // has them. Without kModulated the modulation is 0. A step with steady
+    // pitch is for frames where the shift holds, so the increment does; one
+    // with a steady level for frames where envelope and amplitude
+    // modulation hold and the modulation is latched already, so the
+    // amplitude holds. The operator's state is in the lane's locals from the
+    // first frame to finish.
+    template <bool kFeedback, bool kModulated>
+    class Lane {
+    public:
+        Lane(CFmOperatorRun& op, const double* modulation, const CFmStretchControls& c, const int* envelopes,
+             double* out)
+            : op(op),
+              c(c),
+              modulation(modulation),
+              envelopes(envelopes),
+              out(out),
+              wave(op.wave),
+              phase(op.phase),
+              prevWave(op.prevWave),
+              latch(op.amLatch),
+              feedback(op.feedback),
+              prevOutput(op.prevOutput),
+              key(envelopes[0] - op.amLatch),
+              amp(gExpTable[ampIndex(key)] * op.gain),
+              shift(c.shift[0]) {
+            op.setPitch(0, shift);
+            increment = op.increment;
+        }
+
+        template <bool kSteadyPitch, bool kSteadyLevel>
+        [[gnu::always_inline]] void step(int i) {
+            if (!kSteadyPitch && c.shift[i] != shift) {
+                shift = c.shift[i];
+                op.setPitch(0, shift);
+                increment = op.increment;
+            }
+            phase += static_cast<std::uint32_t>(increment);
+            std::uint32_t offset = 0;
+            if constexpr (kFeedback) offset = static_cast<std::uint32_t>(feedback);
+            else if constexpr (kModulated) offset = static_cast<std::uint32_t>(static_cast<int>(modulation[i]));
+            const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
+            if constexpr (!kSteadyLevel) {
+                const int am = c.am[i];
+                if (am != latch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) latch = am;
+                const int k = envelopes[i] - latch;
+                if (k != key) {
+                    key = k;
+                    amp = gExpTable[ampIndex(k)] * op.gain;
+                }
+            }
+            prevWave = w;
+            const double result = amp * w;
+            if constexpr (kFeedback) {
+                feedback = static_cast<int>(result + prevOutput) >> op.feedbackShift;
+                prevOutput = result;
+            }
+            out[i] = result;
+        }
+
+        bool latched(int am) const { return latch == am; }
+
+        // Puts the state back into the operator after at least one step.
+        void finish() {
+            op.phase = phase;
+            op.prevWave = prevWave;
+            op.amLatch = latch;
+            op.feedback = feedback;
+            op.prevOutput = prevOutput;
+            op.amplitude = amp;
+        }
+
+    private:
+        CFmOperatorRun& op;
+        const CFmStretchControls& c;
+        const double* modulation;
+        const int* envelopes;
+        double* out;
+        const double* wave;
+        std::uint32_t phase;
+        double prevWave;
+        int latch;
+        int feedback;
+        double prevOutput;
+        int key;  // the amplitude's index before clamping, and the amplitude
+        double amp;
+        int shift;  // the pitch shift the increment is for
+        int increment = 0;
+    };
+
+    // Frames 0..frames-1 of operator k as a lane gives them.
+    template <bool kFeedback, bool kModulated>
+    void renderStretch(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
+        if (frames == 0) return;
+        if (c.steadyPitch) renderSteps<kFeedback, kModulated, true>(modulation, c, k, frames, out);
+        else renderSteps<kFeedback, kModulated, false>(modulation, c, k, frames, out);
+    }
+
+    // Two operators' feedback frames (operator 1 of two voices) in one
+    // loop: each frame of one waits on its own feedback from the frame
+    // before, and the other's work fills that wait.
+    static void renderFeedbackTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
+                                       CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
+        if (framesA == 0 || framesB == 0) {
+            a.renderStretch<true, false>(nullptr, ca, 0, framesA, outA);
+            b.renderStretch<true, false>(nullptr, cb, 0, framesB, outB);
+            return;
+        }
+        if (ca.steadyPitch && cb.steadyPitch) return renderStepsTogether<true>(a, ca, framesA, outA, b, cb, framesB, outB);
+        renderStepsTogether<false>(a, ca, framesA, outA, b, cb, framesB, outB);
+    }
+
+    // Whether an envelope is silent: an operator released there dies.
+    static bool silent(int envelope) { return gExpTable[ampIndex(envelope)] == 0; }
+
+    // After a sample: a released operator whose envelope is silent ends
+    // with the sample it rendered. True when it ended.
+    bool endIfDying() {
+        if (!dying) return false;
+        dying = false;
+        keyState = 0;
+        return true;
     }
 
     std::uint32_t phase;
     int keyState;
-    double amplitude;
-    int vibrato;  // set by the voice every sample
+    double amplitude;  // of the last sample rendered
+    // Whether the operator ends after its next sample.
+    bool dying = false;
 
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
 
-    [[gnu::always_inline]] void advancePhase(int pm) {
-        // Keys above 122, wide bends, vibrato and detune run past the
-        // table's ends; the pitch holds at the first or last entry. The
-        // increment is looked up again only when the index moves.
-        const int index = pitchBase + vibrato + pm;
-        if (index != pitchIndex) {
-            pitchIndex = index;
-            pitchIncrement = ((gPitchTable[std::clamp(index, 0, kPitchTableSize - 1)] + detune) * multiple) >> 7;
+    template <bool kFeedback, bool kModulated, bool kSteadyPitch>
+    void renderSteps(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
+        Lane<kFeedback, kModulated> lane(*this, modulation, c, c.envelope[k], out);
+        int i = 0;
+        if (steadyLevel(c, k)) {
+            // Steady from the crossing that latches the stretch's modulation.
+            for (; i < frames && !lane.latched(c.am[0]); ++i) lane.template step<kSteadyPitch, false>(i);
+            for (; i < frames; ++i) lane.template step<kSteadyPitch, true>(i);
+        } else {
+            for (; i < frames; ++i) lane.template step<kSteadyPitch, false>(i);
         }
-        phase += static_cast<std::uint32_t>(pitchIncrement);
+        lane.finish();
     }
 
-    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am, bool carrier) {
+    template <bool kSteadyPitch>
+    static void renderStepsTogether(CFmOperatorRun& a, const CFmStretchControls& ca, int framesA, double* outA,
+                                    CFmOperatorRun& b, const CFmStretchControls& cb, int framesB, double* outB) {
+        Lane<true, false> la(a, nullptr, ca, ca.envelope[0], outA);
+        Lane<true, false> lb(b, nullptr, cb, cb.envelope[0], outB);
+        const int both = std::min(framesA, framesB);
+        int i = 0;
+        if (steadyLevel(ca, 0) && steadyLevel(cb, 0)) {
+            for (; i < both && !(la.latched(ca.am[0]) && lb.latched(cb.am[0])); ++i) {
+                la.template step<kSteadyPitch, false>(i);
+                lb.template step<kSteadyPitch, false>(i);
+            }
+            for (; i < both; ++i) {
+                la.template step<kSteadyPitch, true>(i);
+                lb.template step<kSteadyPitch, true>(i);
+            }
+        } else {
+            for (; i < both; ++i) {
+                la.template step<kSteadyPitch, false>(i);
+                lb.template step<kSteadyPitch, false>(i);
+            }
+        }
+        for (int j = i; j < framesA; ++j) la.template step<false, false>(j);
+        for (int j = i; j < framesB; ++j) lb.template step<false, false>(j);
+        la.finish();
+        lb.finish();
+    }
+
+    // Whether operator k's envelope and the amplitude modulation hold over
+    // the controls' frames.
+    static bool steadyLevel(const CFmStretchControls& c, int k) { return c.steadyAm && c.steadyEnvelope[k]; }
+
+    // The amplitude for the envelope and the latched modulation, and with
+    // it whether a released operator dies with its next sample: a wave
+    // operator when its envelope is silent (whatever the modulation does),
+    // the noise source when its amplitude is.
+    void updateAmplitude() {
+        if (noisePeriod != 0) {
+            ampValue = gNoiseAmpTable[ampIndex(envelope)];
+            dying = keyState == 2 && ampValue <= 0.0;
+        } else {
+            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
+            dying = keyState == 2 && gExpTable[ampIndex(envelope)] == 0;
+        }
+    }
+
+    [[gnu::always_inline]] double waveSample(std::uint32_t offset, int am) {
         const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
         // A crossing latches am; when am is the latched value already, the
         // latch cannot change.
-        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) amLatch = am;
-        prevWave = w;
-        const int key = envelope - amLatch;
-        if (key != ampKey) {
-            ampKey = key;
-            ampValue = gExpTable[ampIndex(key)] * (carrier ? velocityFactor : 1.0);
+        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) {
+            amLatch = am;
+            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
         }
+        prevWave = w;
         amplitude = ampValue;
-        const double result = amplitude * w;
-        // The operator dies with its envelope, whatever the modulation does.
-        if (keyState == 2 && envelopeSilent) keyState = 0;
-        return result;
+        return ampValue * w;
     }
 
     [[gnu::always_inline]] double noiseSample() {
@@ -215,19 +414,19 @@ private:
             noiseSign = (nextNoiseSeed() & 0x80000000u) ? 1 : -1;
             noiseCounter += noisePeriod;
         }
-        amplitude = gNoiseAmpTable[ampIndex(envelope)];
-        if (keyState == 2 && amplitude <= 0.0) keyState = 0;
-        return noiseSign * amplitude * 4096.0 * 3.6;
+        amplitude = ampValue;
+        return noiseSign * ampValue * 4096.0 * 3.6;
     }
 
     int pitchBase;  // the pitch index before vibrato and modulation
     int detune;
     int multiple;
+    int increment = 0;
     const double* wave;
     double prevWave;
     int amLatch;
     int tlLevel;
-    double velocityFactor;
+    double gain;  // the velocity factor for a carrier, else 1
     double prevOutput;
     // feedbackValue as the integer it holds: the phase offset it gives, with
     // no conversion in the feedback loop.
@@ -239,11 +438,5 @@ private:
     int noiseSign;
     int attenuation = -1;
     int envelope = 0;  // tlLevel - attenuation
-    bool envelopeSilent = false;
-    // The increment for the pitch index and the amplitude for the
-    // attenuation index (envelope minus latched modulation) last computed.
-    int pitchIndex = -1 << 30;
-    int pitchIncrement = 0;
-    int ampKey = kAmpIndexLow - 1;
     double ampValue = 0.0;
 };

@@ -108,15 +108,23 @@ class CFmVoice::Run {
 public:
     explicit Run(CFmVoice& voice)
         : v(voice),
-          run{CFmOperatorRun(voice.ops[0]), CFmOperatorRun(voice.ops[1]), CFmOperatorRun(voice.ops[2]),
-              CFmOperatorRun(voice.ops[3])},
+          run{CFmOperatorRun(voice.ops[0], isCarrier(Algorithm, 0)),
+              CFmOperatorRun(voice.ops[1], isCarrier(Algorithm, 1)),
+              CFmOperatorRun(voice.ops[2], isCarrier(Algorithm, 2)),
+              CFmOperatorRun(voice.ops[3], isCarrier(Algorithm, 3))},
           divider(voice.ops[0].egDivider),
-          counter(voice.ops[0].egCounter) {}
+          counter(voice.ops[0].egCounter) {
+        for (const CFmOperatorRun& r : run) {
+            living += r.keyState != 0;
+            dying |= r.dying;
+        }
+    }
     ~Run() {
         for (int k = 0; k < 4; ++k) {
             run[k].store(v.ops[k]);
             v.ops[k].egDivider = divider;
             v.ops[k].egCounter = counter;
+            if (framed) v.ops[k].vibrato = vibrato;
         }
     }
     Run(const Run&) = delete;
@@ -124,23 +132,36 @@ public:
 
     // One frame's operator sum, to go through filter afterwards; false, with
     // out 0, when the voice falls idle in it.
-    [[gnu::always_inline]] bool frame(int vibrato, double& out) {
-        for (CFmOperatorRun& r : run) r.vibrato = vibrato;
+    [[gnu::always_inline]] bool frame(int vib, double& out) {
+        framed = true;
+        vibrato = vib;
         if (--divider == 0) {
             ++counter;
             divider = 2;
             for (int k = 0; k < 4; ++k) {
                 v.ops[k].stepEnvelope(static_cast<int>(counter));
                 run[k].setAttenuation(v.ops[k].attenuation);
+                dying |= run[k].dying;
             }
         }
-        if (run[0].keyState == 0 && run[1].keyState == 0 && run[2].keyState == 0 && run[3].keyState == 0) {
+        if (living == 0) {
             v.active = 0;
             out = 0.0;
             return false;
         }
-        v.chipLfo.advance();
-        out = renderAlgorithmAs<Algorithm>(run, v.chipLfo.pmOut, v.chipLfo.amOut);
+        CChipLfo& lfo = v.chipLfo;
+        lfo.advance();
+        // The phase increments follow the vibrato and the pitch modulation.
+        if (vib != pitchVibrato || lfo.pmOut != pitchPm) {
+            pitchVibrato = vib;
+            pitchPm = lfo.pmOut;
+            for (CFmOperatorRun& r : run) r.setPitch(vib, lfo.pmOut);
+        }
+        out = renderAlgorithmAs<Algorithm>(run, lfo.amOut);
+        if (dying) {
+            dying = false;
+            for (CFmOperatorRun& r : run) living -= r.endIfDying();
+        }
         return true;
     }
 
@@ -165,9 +186,236 @@ public:
         return true;
     }
 
+    // A stretch of a voice that draws no noise, rendered operator by
+    // operator with the same result as stretch gives: first what the frames
+    // need from the voice (plan: envelope ticks, the chip LFO, where each
+    // operator ends and where the voice falls idle), then each operator
+    // through the frames it sounds in a loop of its own (the first, with
+    // its feedback, alone or beside another voice's), then the carriers'
+    // sum through the filter (finish). The operators take nothing from the
+    // noise generator, so only the order of their own steps matters.
+    struct Plan {
+        CFmStretchControls c;
+        int end[4];  // frames each operator sounds
+        bool ends[4];
+        int frames;  // frames the voice sounds; n when it does not fall idle
+        int n;
+        double o[4][CFmStretchControls::kMaxFrames];
+    };
+
+    void plan(const int* vib, int n, Plan& p) {
+        // Everything the loop moves is in locals: the arrays it fills could
+        // otherwise alias the voice's and this run's members.
+        int envelope[4];
+        int stepMask[4];
+        int stepPhase[4];
+        unsigned released = 0;  // operators released and still sounding
+        for (int k = 0; k < 4; ++k) {
+            stepMask[k] = v.ops[k].egCurrent.mask;
+            stepPhase[k] = v.ops[k].egCurrent.phase;
+            p.end[k] = run[k].keyState != 0 ? n : 0;
+            p.ends[k] = false;
+            p.c.steadyEnvelope[k] = true;
+            envelope[k] = v.ops[k].tlLevel - v.ops[k].attenuation;
+            if (run[k].keyState == 2) released |= 1u << k;
+        }
+        CChipLfo& lfo = v.chipLfo;
+        int lfoCounter = lfo.counter;
+        const int lfoStep = lfo.step;
+        const int lfoPeriod = lfo.period;
+        int pm = lfo.pmOut;
+        int am = lfo.amOut;
+        int egDivider = divider;
+        std::uint32_t egCounter = counter;
+        int sounding = living;
+        bool steadyPitch = true;
+        bool steadyAm = true;
+        int frames = n;
+        for (int i = 0; i < n; ++i) {
+            if (--egDivider == 0) {
+                ++egCounter;
+                egDivider = 2;
+                for (int k = 0; k < 4; ++k) {
+                    // The stage's test (stepEnvelope's) on the locals first:
+                    // most ticks step nothing.
+                    if ((static_cast<int>(egCounter) & stepMask[k]) != stepPhase[k]) continue;
+                    CFmOperator& op = v.ops[k];
+                    op.stepEnvelope(static_cast<int>(egCounter));
+                    stepMask[k] = op.egCurrent.mask;
+                    stepPhase[k] = op.egCurrent.phase;
+                    const int e = op.tlLevel - op.attenuation;
+                    // A tick before the first frame leaves the stretch steady.
+                    if (i > 0 && e != envelope[k]) p.c.steadyEnvelope[k] = false;
+                    envelope[k] = e;
+                }
+            }
+            if (sounding == 0) {
+                frames = i;
+                break;
+            }
+            lfoCounter += lfoStep;
+            if (lfoCounter >= lfoPeriod) {
+                lfo.counter = lfoCounter;
+                lfo.overflow();
+                lfoCounter = lfo.counter;
+                pm = lfo.pmOut;
+                am = lfo.amOut;
+            }
+            p.c.shift[i] = vib[i] + pm;
+            p.c.am[i] = am;
+            steadyPitch &= p.c.shift[i] == p.c.shift[0];
+            steadyAm &= am == p.c.am[0];
+            for (int k = 0; k < 4; ++k) p.c.envelope[k][i] = envelope[k];
+            // A released operator renders the frame its envelope falls
+            // silent in, then ends.
+            if (released != 0) {
+                for (int k = 0; k < 4; ++k) {
+                    if ((released >> k & 1) && CFmOperatorRun::silent(envelope[k])) {
+                        released &= ~(1u << k);
+                        p.ends[k] = true;
+                        p.end[k] = i + 1;
+                        --sounding;
+                    }
+                }
+            }
+        }
+        lfo.counter = lfoCounter;
+        divider = egDivider;
+        counter = egCounter;
+        living = sounding;
+        if (n > 0) {
+            framed = true;
+            vibrato = vib[frames < n ? frames : n - 1];
+        }
+        p.n = n;
+        p.frames = frames;
+        p.c.steadyPitch = steadyPitch;
+        p.c.steadyAm = steadyAm;
+        for (int k = 0; k < 4; ++k) p.end[k] = std::min(p.end[k], frames);
+    }
+
+    void renderFirst(Plan& p) {
+        run[0].renderStretch<true, false>(nullptr, p.c, 0, p.end[0], p.o[0]);
+    }
+    static void renderFirstTogether(Run& a, Plan& pa, Run& b, Plan& pb) {
+        CFmOperatorRun::renderFeedbackTogether(a.run[0], pa.c, pa.end[0], pa.o[0], b.run[0], pb.c, pb.end[0],
+                                               pb.o[0]);
+    }
+
+    // The rest of the plan's stretch into out; false when the voice fell
+    // idle in it (as stretch).
+    bool finish(Plan& p, double* out, int vibratoCount) {
+        const int frames = p.frames;
+        double sum[CFmStretchControls::kMaxFrames];
+        auto render = [&]<bool kModulated>(int k, const double* modulation) {
+            run[k].template renderStretch<false, kModulated>(modulation, p.c, k, p.end[k], p.o[k]);
+        };
+        auto add = [&](const double* x, const double* y) {
+            for (int i = 0; i < frames; ++i) sum[i] = x[i] + y[i];
+            return sum;
+        };
+        // An operator gives 0 once it has ended.
+        auto silenceEnded = [&](int k) { std::fill(p.o[k] + p.end[k], p.o[k] + frames, 0.0); };
+        silenceEnded(0);
+        const double(&o)[4][CFmStretchControls::kMaxFrames] = p.o;
+        switch (Algorithm) {
+        case 0:
+            render.template operator()<true>(1, o[0]);
+            silenceEnded(1);
+            render.template operator()<true>(2, o[1]);
+            silenceEnded(2);
+            render.template operator()<true>(3, o[2]);
+            silenceEnded(3);
+            std::copy(o[3], o[3] + frames, out);
+            break;
+        case 1:
+            render.template operator()<false>(1, nullptr);
+            silenceEnded(1);
+            render.template operator()<true>(2, add(o[0], o[1]));
+            silenceEnded(2);
+            render.template operator()<true>(3, o[2]);
+            silenceEnded(3);
+            std::copy(o[3], o[3] + frames, out);
+            break;
+        case 2:
+            render.template operator()<false>(1, nullptr);
+            silenceEnded(1);
+            render.template operator()<true>(2, o[1]);
+            silenceEnded(2);
+            render.template operator()<true>(3, add(o[0], o[2]));
+            silenceEnded(3);
+            std::copy(o[3], o[3] + frames, out);
+            break;
+        case 3:
+            render.template operator()<true>(1, o[0]);
+            silenceEnded(1);
+            render.template operator()<false>(2, nullptr);
+            silenceEnded(2);
+            render.template operator()<true>(3, add(o[1], o[2]));
+            silenceEnded(3);
+            std::copy(o[3], o[3] + frames, out);
+            break;
+        case 4:
+            render.template operator()<true>(1, o[0]);
+            silenceEnded(1);
+            render.template operator()<false>(2, nullptr);
+            silenceEnded(2);
+            render.template operator()<true>(3, o[2]);
+            silenceEnded(3);
+            for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[3][i];
+            break;
+        case 5:
+            for (int k = 1; k < 4; ++k) {
+                render.template operator()<true>(k, o[0]);
+                silenceEnded(k);
+            }
+            for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[2][i] + o[3][i];
+            break;
+        case 6:
+            render.template operator()<true>(1, o[0]);
+            silenceEnded(1);
+            for (int k = 2; k < 4; ++k) {
+                render.template operator()<false>(k, nullptr);
+                silenceEnded(k);
+            }
+            for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[2][i] + o[3][i];
+            break;
+        default:
+            for (int k = 1; k < 4; ++k) {
+                render.template operator()<false>(k, nullptr);
+                silenceEnded(k);
+            }
+            for (int i = 0; i < frames; ++i) out[i] = Algorithm == 7 ? o[0][i] + o[1][i] + o[2][i] + o[3][i] : 0.0;
+            break;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (p.ends[k]) run[k].keyState = 0;
+        filter(out, 0, frames);
+        if (frames == p.n) return true;
+        v.active = 0;
+        v.vibLfo.count = countOn(vibratoCount, frames + 1);
+        std::fill(out + frames, out + p.n, 0.0);
+        return false;
+    }
+
+    // One stretch of a voice that draws no noise.
+    bool stretchByOperator(const int* vib, int n, double* out, int vibratoCount) {
+        Plan p;
+        plan(vib, n, p);
+        renderFirst(p);
+        return finish(p, out, vibratoCount);
+    }
+
 private:
     CFmVoice& v;
     CFmOperatorRun run[4];
+    int living = 0;      // operators whose key state is not 0
+    bool dying = false;  // whether an operator ends after this frame's sample
+    bool framed = false;
+    int vibrato = 0;     // the last frame's, for the operators to keep
+    // The vibrato and pitch modulation the increments were set for.
+    int pitchVibrato = INT_MIN;
+    int pitchPm = INT_MIN;
     // The operators' envelope clocks, which run in step: they start alike
     // and only a run moves them, all four at once.
     int divider;
@@ -187,13 +435,14 @@ void CFmVoice::renderFrames(double* out, int frames) {
         return;
     }
     Run<Algorithm> r(*this);
+    const bool noise = drawsNoise();
     int vibrato[kStretch];
     for (int done = 0; done < frames; done += kStretch) {
         const int n = std::min(kStretch, frames - done);
         double* o = out + done;
         const int vibratoCount = vibLfo.count;
         vibLfo.run(vibrato, n);
-        if (!r.stretch(vibrato, 0, n, o, vibratoCount)) {
+        if (!(noise ? r.stretch(vibrato, 0, n, o, vibratoCount) : r.stretchByOperator(vibrato, n, o, vibratoCount))) {
             std::fill(o + n, out + frames, 0.0);
             return;
         }
@@ -208,6 +457,19 @@ void CFmVoice::renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double*
     }
     a.age = countOn(a.age, frames);
     b.age = countOn(b.age, frames);
+    if (!a.drawsNoise() && !b.drawsNoise()) {
+        switch (a.params[0]) {
+        case 0: return renderByOperatorTogether<0>(a, outA, b, outB, frames);
+        case 1: return renderByOperatorTogether<1>(a, outA, b, outB, frames);
+        case 2: return renderByOperatorTogether<2>(a, outA, b, outB, frames);
+        case 3: return renderByOperatorTogether<3>(a, outA, b, outB, frames);
+        case 4: return renderByOperatorTogether<4>(a, outA, b, outB, frames);
+        case 5: return renderByOperatorTogether<5>(a, outA, b, outB, frames);
+        case 6: return renderByOperatorTogether<6>(a, outA, b, outB, frames);
+        case 7: return renderByOperatorTogether<7>(a, outA, b, outB, frames);
+        default: return renderByOperatorTogether<kOtherAlgorithm>(a, outA, b, outB, frames);
+        }
+    }
     switch (a.params[0]) {
     case 0: return renderFramesTogether<0>(a, outA, b, outB, frames);
     case 1: return renderFramesTogether<1>(a, outA, b, outB, frames);
@@ -278,4 +540,48 @@ void CFmVoice::renderFramesTogether(CFmVoice& a, double* outA, CFmVoice& b, doub
     }
     if (resumeA >= 0) a.renderFrames<Algorithm>(outA + resumeA, frames - resumeA);
     if (resumeB >= 0) b.renderFrames<Algorithm>(outB + resumeB, frames - resumeB);
+}
+
+// Two voices that draw no noise, stretch by stretch, their first operators
+// in one loop; once one falls idle the other goes on alone.
+template <int Algorithm>
+void CFmVoice::renderByOperatorTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames) {
+    if (a.active == 0 || b.active == 0) {
+        a.renderFrames<Algorithm>(outA, frames);
+        b.renderFrames<Algorithm>(outB, frames);
+        return;
+    }
+    int vibratoA[kStretch];
+    int vibratoB[kStretch];
+    using R = Run<Algorithm>;
+    R ra(a);
+    R rb(b);
+    typename R::Plan pa;
+    typename R::Plan pb;
+    bool liveA = true;
+    bool liveB = true;
+    for (int done = 0; done < frames && (liveA || liveB); done += kStretch) {
+        const int n = std::min(kStretch, frames - done);
+        const int countA = a.vibLfo.count;
+        const int countB = b.vibLfo.count;
+        if (liveA) {
+            a.vibLfo.run(vibratoA, n);
+            ra.plan(vibratoA, n, pa);
+        }
+        if (liveB) {
+            b.vibLfo.run(vibratoB, n);
+            rb.plan(vibratoB, n, pb);
+        }
+        if (liveA && liveB) R::renderFirstTogether(ra, pa, rb, pb);
+        else if (liveA) ra.renderFirst(pa);
+        else rb.renderFirst(pb);
+        if (liveA && !ra.finish(pa, outA + done, countA)) {
+            liveA = false;
+            std::fill(outA + done + n, outA + frames, 0.0);
+        }
+        if (liveB && !rb.finish(pb, outB + done, countB)) {
+            liveB = false;
+            std::fill(outB + done + n, outB + frames, 0.0);
+        }
+    }
 }

@@ -45,10 +45,16 @@ public:
     int bendRange = 2;       // 0..127
 
 private:
+    // Whether rendering may draw from the shared noise generator: the fourth
+    // operator as the noise source, or the chip LFO's noise wave.
+    bool drawsNoise() const { return ops[3].noisePeriod != 0 || chipLfo.wave == CChipLfo::kNoise; }
+
     template <int Algorithm>
     class Run;
     template <int Algorithm>
     void renderFrames(double* out, int frames);
     template <int Algorithm>
     static void renderFramesTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames);
+    template <int Algorithm>
+    static void renderByOperatorTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames);
 };

@@ -20,7 +20,10 @@ bool writeName(char* dest, const char* text, size_t capacity) {
 
 QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
-    for (CFmVoice& v : voices) v.filterEnv.sharedCoefficients = &voiceCoefficients;
+    for (CFmVoice& v : voices) {
+        v.filterEnv.sharedCoefficients = &voiceCoefficients;
+        v.vibLfo.share = &vibratoShare;
+    }
     // This library's own path was recorded when it was loaded (bank_paths).
     loadProgramBankAtStart();
     setNumInputs(2);

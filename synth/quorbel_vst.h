@@ -68,6 +68,8 @@ public:
     CFmVoice voices[kNumVoices];
     // The voice filters' coefficients, shared among the voices.
     CCoefficientCache voiceCoefficients;
+    // The voices' vibrato runs, shared among the voices.
+    CVibratoShare vibratoShare;
     CBiquad globalFilter;
     float lfFreq = 0.0f;
     int64_t lf2Counter = 0;  // samples rendered since construction

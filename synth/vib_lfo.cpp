@@ -51,7 +51,37 @@ float CVibLfo::step() {
     }
 }
 
+bool CVibratoShare::holds(const CVibLfo& lfo, int n) const {
+    return valid && startCount == lfo.count && frames == n && type == lfo.type && delayMs == lfo.delayMs &&
+           depth == lfo.depth && rate == lfo.rate && sampleRate == lfo.sampleRate;
+}
+
+void CVibratoShare::keep(const CVibLfo& lfo, int start, const int* vibrato, int n) {
+    valid = true;
+    startCount = start;
+    frames = n;
+    type = lfo.type;
+    delayMs = lfo.delayMs;
+    depth = lfo.depth;
+    rate = lfo.rate;
+    sampleRate = lfo.sampleRate;
+    endCount = lfo.count;
+    std::copy_n(vibrato, n, values);
+}
+
 void CVibLfo::run(int* vibrato, int frames) {
+    if (!on || !share || frames > CVibratoShare::kMaxFrames) return compute(vibrato, frames);
+    if (share->holds(*this, frames)) {
+        std::copy_n(share->values, frames, vibrato);
+        count = share->endCount;
+        return;
+    }
+    const int start = count;
+    compute(vibrato, frames);
+    share->keep(*this, start, vibrato, frames);
+}
+
+void CVibLfo::compute(int* vibrato, int frames) {
     if (!on) {
         count = count > INT_MAX - frames ? INT_MAX : count + frames;
         std::fill_n(vibrato, frames, 0);

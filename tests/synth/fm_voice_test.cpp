@@ -97,18 +97,30 @@ TEST(FmVoiceEnvelope, AttackDecayAndReleaseKeepTheEnvelopeClock) {
 struct FakeOperator {
     double value = 0.0;
     double modulation = -1.0;
-    bool carrier = false;
     std::string* calls = nullptr;
-    double outputWithFeedback(int, int, bool c) {
+    double outputWithFeedback(int) {
         *calls += std::to_string(static_cast<int>(value)) + " ";
-        carrier = c;
         return value;
     }
-    double outputModulated(double m, int, int, bool c) {
+    double outputModulated(double m, int am) {
         modulation = m;
-        return outputWithFeedback(0, 0, c);
+        return outputWithFeedback(am);
     }
 };
+
+double renderAlgorithm(int algorithm, FakeOperator (&op)[4]) {
+    switch (algorithm) {
+    case 0: return renderAlgorithmAs<0>(op, 0);
+    case 1: return renderAlgorithmAs<1>(op, 0);
+    case 2: return renderAlgorithmAs<2>(op, 0);
+    case 3: return renderAlgorithmAs<3>(op, 0);
+    case 4: return renderAlgorithmAs<4>(op, 0);
+    case 5: return renderAlgorithmAs<5>(op, 0);
+    case 6: return renderAlgorithmAs<6>(op, 0);
+    case 7: return renderAlgorithmAs<7>(op, 0);
+    default: return renderAlgorithmAs<kOtherAlgorithm>(op, 0);
+    }
+}
 
 TEST(FmAlgorithm, EachAlgorithmRoutesItsOperatorsAsDrawn) {
     struct Row { int algorithm; double mod2, mod3, mod4; const char* carriers; double sum; };
@@ -120,15 +132,14 @@ TEST(FmAlgorithm, EachAlgorithmRoutesItsOperatorsAsDrawn) {
     };
     for (const Row& r : rows) {
         std::string calls;
-        FakeOperator ops[4] = {{1, -1, false, &calls}, {10, -1, false, &calls}, {100, -1, false, &calls},
-                               {1000, -1, false, &calls}};
-        EXPECT_EQ(renderAlgorithm(r.algorithm, ops, 0, 0), r.sum) << r.algorithm;
+        FakeOperator ops[4] = {{1, -1, &calls}, {10, -1, &calls}, {100, -1, &calls}, {1000, -1, &calls}};
+        EXPECT_EQ(renderAlgorithm(r.algorithm, ops), r.sum) << r.algorithm;
         EXPECT_EQ(calls, "1 10 100 1000 ") << r.algorithm;
         EXPECT_EQ(ops[1].modulation, r.mod2) << r.algorithm;
         EXPECT_EQ(ops[2].modulation, r.mod3) << r.algorithm;
         EXPECT_EQ(ops[3].modulation, r.mod4) << r.algorithm;
         std::string carriers;
-        for (const FakeOperator& op : ops) carriers += op.carrier ? '1' : '0';
+        for (int k = 0; k < 4; ++k) carriers += isCarrier(r.algorithm, k) ? '1' : '0';
         EXPECT_EQ(carriers, r.carriers) << r.algorithm;
     }
 }
