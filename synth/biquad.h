@@ -37,6 +37,88 @@ public:
     void updateCoefficients();
     double process(double x);
 
+    // The section's recurrence over a run of samples, its coefficients and
+    // memory in locals: the samples are doubles too, so members would be
+    // loaded again after every sample stored. Sample for sample what
+    // process computes; load again after the coefficients change, store
+    // once the run ends.
+    class SectionRun {
+    public:
+        explicit SectionRun(const CBiquad& f) : x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2), lastOutput(f.lastOutput) {
+            load(f);
+        }
+        void load(const CBiquad& f) {
+            nb0 = f.nb0;
+            nb1 = f.nb1;
+            nb2 = f.nb2;
+            na1 = f.na1;
+            na2 = f.na2;
+        }
+        void load(const Coefficients& c) {
+            nb0 = c.nb0;
+            nb1 = c.nb1;
+            nb2 = c.nb2;
+            na1 = c.na1;
+            na2 = c.na2;
+        }
+        void store(CBiquad& f) const {
+            f.x1 = x1;
+            f.x2 = x2;
+            f.y1 = y1;
+            f.y2 = y2;
+            f.lastOutput = lastOutput;
+        }
+        [[gnu::always_inline]] double operator()(double x) {
+            const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            lastOutput = y;
+            return y;
+        }
+
+    private:
+        double nb0, nb1, nb2, na1, na2;
+        double x1, x2, y1, y2, lastOutput;
+    };
+
+    // The same for the ladder.
+    class LadderRun {
+    public:
+        explicit LadderRun(const CBiquad& f)
+            : stage{f.moogStage[0], f.moogStage[1], f.moogStage[2], f.moogStage[3]}, lastOutput(f.lastOutput) {
+            load(f);
+        }
+        void load(const CBiquad& f) {
+            k = f.moogK;
+            gain = f.moogGain;
+        }
+        void load(const Coefficients& c) {
+            k = c.moogK;
+            gain = c.moogGain;
+        }
+        void store(CBiquad& f) const {
+            for (int i = 0; i < 4; ++i) f.moogStage[i] = stage[i];
+            f.lastOutput = lastOutput;
+        }
+        [[gnu::always_inline]] double operator()(double x) {
+            double u = (x / 100.0 - lastOutput) * 0.25;
+            for (double& s : stage) {
+                const double t = clip((u - s) * k + u);
+                u = clip(s + t);
+                s = t;
+            }
+            lastOutput = u * gain;
+            return lastOutput * 100.0;
+        }
+
+    private:
+        double k, gain;
+        double stage[4];
+        double lastOutput;
+    };
+
     // Coefficients, unnormalised.
     double a0 = 1.0, a1 = 0.0, a2 = 0.0;
     double b0 = 1.0, b1 = 0.0, b2 = 0.0;
@@ -70,25 +152,18 @@ private:
 };
 
 [[gnu::always_inline]] inline double CBiquad::processLadder(double x) {
-    double u = (x / 100.0 - lastOutput) * 0.25;
-    for (double& s : moogStage) {
-        const double t = clip((u - s) * moogK + u);
-        u = clip(s + t);
-        s = t;
-    }
-    lastOutput = u * moogGain;
-    return lastOutput * 100.0;
+    LadderRun r(*this);
+    const double y = r(x);
+    r.store(*this);
+    return y;
 }
 
 [[gnu::always_inline]] inline double CBiquad::process(double x) {
     if (!enabled) return x;
     if (moog) return processLadder(x);
-    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    lastOutput = y;
+    SectionRun r(*this);
+    const double y = r(x);
+    r.store(*this);
     return y;
 }
 

@@ -19,15 +19,11 @@ public:
         const auto bits = std::bit_cast<std::uint32_t>(exponent);
         Entry& e = entries[(bits * 2654435761u) >> 24];
         if (e.generation == generation && std::bit_cast<std::uint32_t>(e.exponent) == bits && holds(filter)) {
-            filter.frequency = e.frequency;
-            filter.setCoefficients(e.coefficients);
+            take(filter, e);
             return;
         }
         compute(filter, exponent, e);
     }
-
-private:
-    static constexpr int kEntries = 256;
 
     struct Entry {
         float exponent = 0.0f;
@@ -36,12 +32,34 @@ private:
         CBiquad::Coefficients coefficients;
     };
 
+    // What apply would give a filter whose settings the entries hold
+    // (holds(filter)), without giving it yet: those settings cannot change
+    // while one voice renders, so a voice checks them once, not at every
+    // exponent, and its filter takes only the last entry of a run. On a miss
+    // the entry is computed, into the filter too. The entry stays as it is
+    // until another exponent is computed.
+    [[gnu::always_inline]] const Entry& lookUpHeld(CBiquad& filter, float exponent) {
+        const auto bits = std::bit_cast<std::uint32_t>(exponent);
+        Entry& e = entries[(bits * 2654435761u) >> 24];
+        if (e.generation != generation || std::bit_cast<std::uint32_t>(e.exponent) != bits)
+            compute(filter, exponent, e);
+        return e;
+    }
+    // The entry's frequency and coefficients into the filter.
+    static void take(CBiquad& filter, const Entry& e) {
+        filter.frequency = e.frequency;
+        filter.setCoefficients(e.coefficients);
+    }
     // Whether the entries were computed with the filter's settings.
     bool holds(const CBiquad& filter) const {
         return generation != 0 && filter.type == type && filter.q == q && filter.bandwidth == bandwidth &&
                filter.gainDb == gainDb && filter.moogResonance == moogResonance && filter.sampleRate == sampleRate;
     }
-    // Computes what apply found no entry for, into entry e.
+
+private:
+    static constexpr int kEntries = 256;
+
+    // Computes what apply or lookUpHeld found no entry for, into entry e.
     void compute(CBiquad& filter, float exponent, Entry& e);
 
     std::uint32_t generation = 0;

@@ -27,6 +27,11 @@ public:
     // One sample of the envelope, then the filter's frequency and
     // coefficients.
     void step();
+    // n samples of voice sums through step and the voice filter: each
+    // out[i] becomes the filtered out[i] / 65535, exactly as a step and a
+    // CBiquad::process per sample give, and the envelope and the filter end
+    // as those would leave them.
+    void run(double* out, int n);
     // CBiquad::setType on the voice filter.
     void setFilterType(float v);
     // Restarts the envelope from restLevel.
@@ -64,8 +69,40 @@ public:
     CCoefficientCache* sharedCoefficients = nullptr;
 
 private:
-    // The filter's frequency and coefficients for the level.
-    void applyLevel();
+    // What a sample of the envelope reads, worked out once: none of it
+    // changes while samples are rendered.
+    struct Shape {
+        bool moving;  // amount != 0
+        bool down;    // amount > 0: the level goes down first
+        // Level change per sample, signed for the direction of each stage.
+        double attackDelta, decayDelta, sustainDelta, releaseDelta;
+        double attackEnd, decayEnd;  // the count that ends each stage
+        double targetLevel, restLevel;
+        double sustainLevel;  // the level a held sustain keeps
+        bool secondDecay;     // the decay goes on into a second decay
+    };
+    // What a sample of the envelope moves.
+    struct Motion {
+        int count;
+        double level;
+        int stage;
+    };
+
+    Shape shape() const;
+    // One sample: count, stage and level, the level clamped to 0..1.
+    [[gnu::always_inline]] static void advance(const Shape& s, Motion& m);
+    // Whether a sample in the stage gives a level that further samples
+    // keep, the stage with it.
+    static bool settles(const Shape& s, int stage) {
+        return !s.moving || stage == kRest || stage == kSustain || stage < kRest || stage > kRelease;
+    }
+    // Whether level lv, against the level and exponent last applied, has a
+    // new exponent; both brought up to date.
+    [[gnu::always_inline]] static bool newExponent(double lv, double& applied, float& exponentApplied);
+    // The filter's frequency 10^exponent and its coefficients.
+    void applyExponent(float exponent);
+    template <class Kernel>
+    void runThrough(double* out, int n, Kernel kernel);
 
     // The level and cutoff exponent the filter's frequency and coefficients
     // were last computed from; NaN while the filter is off (its frequency is
@@ -74,52 +111,49 @@ private:
     float appliedExponent = std::numeric_limits<float>::quiet_NaN();
 };
 
-[[gnu::always_inline]] inline void CFltEnv::step() {
-    if (count < INT_MAX) ++count;
-    const int n = count;
-    // Every stage moves the level by direction * step: down for a positive
+[[gnu::always_inline]] inline void CFltEnv::advance(const Shape& s, Motion& m) {
+    if (m.count < INT_MAX) ++m.count;
+    const int n = m.count;
+    double level = m.level;
+    // Every stage moves the level by its signed step: down for a positive
     // amount, up for a negative one.
-    if (amount != 0.0f) {
-        const bool down = amount > 0.0f;
-        auto toward = [down](double& v, double by, bool away) { v += (down != away) ? -by : by; };
-        auto reachedRest = [&] { return down ? level >= restLevel : level <= restLevel; };
-        switch (stage) {
+    if (s.moving) {
+        auto reachedRest = [&] { return s.down ? level >= s.restLevel : level <= s.restLevel; };
+        switch (m.stage) {
         case kRest:
-            level = restLevel;
+            level = s.restLevel;
             break;
         case kAttack:
-            toward(level, attackStep, false);
-            if (n > attackTime) stage = kDecay;
-            else if (down ? level < targetLevel : level > targetLevel) {
-                level = targetLevel;
-                stage = kDecay;
+            level += s.attackDelta;
+            if (n > s.attackEnd) m.stage = kDecay;
+            else if (s.down ? level < s.targetLevel : level > s.targetLevel) {
+                level = s.targetLevel;
+                m.stage = kDecay;
             }
             break;
         case kDecay:
-            toward(level, decayStep, true);
-            if (n > attackTime + decayTime) stage = sustainValue != 0 ? kSecondDecay : kSustain;
+            level += s.decayDelta;
+            if (n > s.decayEnd) m.stage = s.secondDecay ? kSecondDecay : kSustain;
             else if (reachedRest()) {
-                level = restLevel;
-                stage = kRest;
+                level = s.restLevel;
+                m.stage = kRest;
             }
             break;
         case kSecondDecay:
-            toward(level, sustainStep, true);
+            level += s.sustainDelta;
             if (reachedRest()) {
-                level = restLevel;
-                stage = kRest;
+                level = s.restLevel;
+                m.stage = kRest;
             }
             break;
-        case kSustain: {
-            const double d = std::fabs(targetLevel - restLevel);
-            level = down ? targetLevel + sustainRatio * d : targetLevel - sustainRatio * d;
+        case kSustain:
+            level = s.sustainLevel;
             break;
-        }
         case kRelease:
-            toward(level, releaseStep, true);
+            level += s.releaseDelta;
             if (reachedRest()) {
-                level = restLevel;
-                stage = kRest;
+                level = s.restLevel;
+                m.stage = kRest;
             }
             break;
         default:
@@ -128,22 +162,13 @@ private:
     }
     if (!(level >= 0.0)) level = 0.0;
     else if (level > 1.0) level = 1.0;
-    // An off filter uses neither; an unchanged level, or an unchanged
-    // exponent, gives the same frequency and coefficients.
-    if (!filter.enabled) {
-        appliedExponent = std::numeric_limits<float>::quiet_NaN();
-        appliedLevel = std::numeric_limits<double>::quiet_NaN();
-        return;
-    }
-    if (level != appliedLevel) applyLevel();
+    m.level = level;
 }
 
-[[gnu::always_inline]] inline void CFltEnv::applyLevel() {
-    appliedLevel = level;
-    const float exponent = (static_cast<float>(level) * 56.0f + 30.0f) / 20.0f;
-    if (exponent == appliedExponent) return;
-    appliedExponent = exponent;
-    if (sharedCoefficients) return sharedCoefficients->apply(filter, exponent);
-    filter.frequency = std::pow(10.0, static_cast<double>(exponent));
-    filter.updateCoefficients();
+[[gnu::always_inline]] inline bool CFltEnv::newExponent(double lv, double& applied, float& exponentApplied) {
+    applied = lv;
+    const float exponent = (static_cast<float>(lv) * 56.0f + 30.0f) / 20.0f;
+    if (exponent == exponentApplied) return false;
+    exponentApplied = exponent;
+    return true;
 }

@@ -172,12 +172,7 @@ public:
     // Frames from..n-1 of sums from frame through the filter envelope and the
     // voice filter. The filter runs on its own after the operators: its
     // recurrence and the operators' feedback then each have a short loop.
-    void filter(double* out, int from, int n) {
-        for (int i = from; i < n; ++i) {
-            v.filterEnv.step();
-            out[i] = v.filterEnv.filter.process(out[i] / 65535.0);
-        }
-    }
+    void filter(double* out, int from, int n) { v.filterEnv.run(out + from, n - from); }
 
     // Frames from..n-1 of a stretch whose vibrato is computed; false when
     // the voice fell idle (the rest of the stretch then 0, and the vibrato

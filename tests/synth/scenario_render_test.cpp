@@ -396,6 +396,15 @@ std::vector<Scenario> scenarios() {
     add("filter envelope fast, second decay", {{58, 1.0f}, {59, 0.9f}, {60, 0.95f}, {61, 0.9f}}, eightNotes(),
         11360999802788605644ull);
     add("filter envelope amount 0", {{94, 0.5f}}, eightNotes(), 14340244540977790590ull);
+    add("filter envelope holding its sustain", {{60, 0.0f}, {58, 0.9f}, {59, 0.9f}}, eightNotes(),
+        6871605824517899256ull);
+    add("filter envelope holding its sustain, ladder opening", {{60, 0.0f}, {89, 0.25f}, {94, 0.1f}, {59, 0.85f}},
+        eightNotes(37), 846544390554040119ull);
+    add("filter envelope holding its sustain, filter off", {{60, 0.0f}, {89, 0.0f}, {59, 0.95f}}, eightNotes(),
+        5308017128453001642ull);
+    add("filter envelope holding its sustain, high-pass in blocks of one frame",
+        {{60, 0.0f}, {89, 0.375f}, {58, 1.0f}, {59, 1.0f}, {94, 0.2f}}, chord({48, 60, 67}, 100, 3000, 2000, 1),
+        355804272312460822ull);
     add("operators decaying to silence while held",
         {voice(13, 31), voice(24, 25), voice(35, 28), voice(46, 20), voice(15, 10), voice(48, 10)},
         chord({52, 64}, 100, 20000, 2000), 9476651671230530119ull);
