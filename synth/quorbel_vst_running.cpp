@@ -1,0 +1,152 @@
+// QuorbelVST while processing is switched on: host threads hand their changes
+// to the audio thread and read back what it published (engine_lock.h).
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "synth/param_index.h"
+#include "synth/quorbel_vst.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the audio thread may stay away, inside no block and finishing
+// none, before a waiting host thread applies its changes itself.
+constexpr auto kAudioAway = std::chrono::milliseconds(20);
+// How long a waiting host thread only yields before it sleeps between looks.
+constexpr auto kYieldFor = std::chrono::microseconds(200);
+
+}  // namespace
+
+void QuorbelVST::resume() {
+    {
+        std::lock_guard<std::mutex> host(engineLock.hostLock);
+        if (!engineLock.running()) {
+            std::lock_guard<CEngineLock> engine(engineLock);
+            publishView();
+            engineLock.setRunning(true);
+        }
+    }
+    AudioEffectX::resume();
+}
+
+void QuorbelVST::suspend() {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (!engineLock.running()) return;
+    std::lock_guard<CEngineLock> engine(engineLock);
+    engineLock.setRunning(false);
+    // A block begun while running ends; then what it left is applied here.
+    while (!engineLock.tryTakeOver()) std::this_thread::yield();
+    applyHostCommands();
+    engineLock.endTakeOver();
+}
+
+template <typename Done>
+void QuorbelVST::waitForAudio(Done done) {
+    const auto start = Clock::now();
+    auto lastSeen = start;
+    unsigned long blocks = engineLock.blocksDone();
+    while (!done()) {
+        const auto now = Clock::now();
+        if (engineLock.blocksDone() != blocks || engineLock.audioInsideBlock()) {
+            blocks = engineLock.blocksDone();
+            lastSeen = now;
+        } else if (now - lastSeen > kAudioAway && engineLock.tryTakeOver()) {
+            applyHostCommands();
+            publishView();
+            engineLock.endTakeOver();
+            continue;
+        }
+        if (now - start < kYieldFor)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+HostCommand& QuorbelVST::commandSlot() {
+    waitForAudio([this] { return !hostCommands.full(); });
+    return hostCommands.back();
+}
+
+const EngineView& QuorbelVST::settledView() {
+    const uint64_t handedOver = hostCommands.pushed();
+    waitForAudio([&] { return views.latest().commandsApplied >= handedOver; });
+    return views.latest();
+}
+
+void QuorbelVST::queueParameter(int index, float value) {
+    if (index == kCmdPrevProgram || index == kCmdNextProgram) {
+        if (value != 1.0f) return;
+        const int current = settledView().program;
+        queueProgram(HostCommand::Kind::Program, index == kCmdPrevProgram ? std::max(current - 1, 0)
+                                                                          : std::min(current + 1, kNumPrograms - 1));
+        return;
+    }
+    HostCommand& c = commandSlot();
+    c.kind = HostCommand::Kind::Parameter;
+    c.index = index;
+    c.value = value;
+    hostCommands.push();
+}
+
+void QuorbelVST::queueProgram(HostCommand::Kind kind, int index) {
+    if (index < 0 || index >= kNumPrograms) return;
+    HostCommand& c = commandSlot();
+    c.kind = kind;
+    c.index = index;
+    {
+        std::lock_guard<std::mutex> bank(programBankLock());
+        std::copy(std::begin(gProgramBank.programs[index].param), std::end(gProgramBank.programs[index].param),
+                  c.params);
+    }
+    hostCommands.push();
+}
+
+void QuorbelVST::applyHostCommands() {
+    commandsApplied = hostCommands.drain([this](const HostCommand& c) {
+        switch (c.kind) {
+        case HostCommand::Kind::Parameter: applyParameter(c.index, c.value); break;
+        case HostCommand::Kind::Program: applyProgramRecord(c.index, c.params); break;
+        case HostCommand::Kind::CurrentProgram:
+            // A MIDI program change since the host looked: that program's
+            // record, as the bank holds it now.
+            if (curProgram == c.index)
+                applyProgramRecord(c.index, c.params);
+            else
+                applyProgram(curProgram);
+            break;
+        }
+    });
+}
+
+void QuorbelVST::publishView() {
+    fillView(views.next());
+    views.publish();
+}
+
+void QuorbelVST::fillView(EngineView& v) {
+    v.commandsApplied = commandsApplied;
+    v.program = curProgram;
+    for (int i = 0; i < kNumParams; ++i) v.param[i] = readParameter(i);
+    v.voiceParams = voices[0].params;
+    v.filterType = globalFilter.type;
+    v.filterFrequency = globalFilter.frequency;
+    v.filterResonance = globalFilter.moogResonance;
+    v.filterBandwidth = globalFilter.bandwidth;
+    v.filterGainDb = globalFilter.gainDb;
+    v.chorusType = chorusType;
+    v.chorusDepth = chorus[0].depth;
+    v.chorusRate = chorus[0].rate;
+    v.chorusFeedback = chorus[0].feedback;
+    v.chorusLevel = chorus[0].level;
+    v.chorusSpread = chorusSpread;
+    v.delayType = delayType;
+    v.delayFeedback = delay[0].feedback;
+    v.delayWet = delay[0].wet;
+    v.delaySpread = delaySpread;
+    v.toneEnabled = delay[0].tone.enabled;
+    v.toneFrequency = delay[0].tone.frequency;
+    v.oscKeySync = voices[0].oscKeySync;
+}
