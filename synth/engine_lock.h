@@ -77,15 +77,16 @@ public:
     };
 
     bool running() const { return isRunning.load(std::memory_order_seq_cst); }
-    // Under the host lock and the mutex.
+    // Under the host lock, with the engine taken over.
     void setRunning(bool on) { isRunning.store(on, std::memory_order_seq_cst); }
 
     // Blocks the audio thread has finished.
     unsigned long blocksDone() const { return blocks.load(std::memory_order_acquire); }
     bool audioInsideBlock() const { return audioInside.load(std::memory_order_seq_cst); }
 
-    // A host thread under the host lock takes the engine while running; fails
-    // while the audio thread is inside a block.
+    // A host thread under the host lock takes the engine over; fails while
+    // the audio thread is inside a block. While running, only when the audio
+    // thread stays away; and to switch between the modes.
     bool tryTakeOver() {
         hostOwns.store(true, std::memory_order_seq_cst);
         if (!audioInside.load(std::memory_order_seq_cst)) return true;

@@ -127,6 +127,8 @@ private:
     void waitForAudio(Done done);
     void queueParameter(int index, float value);
     void queueProgram(HostCommand::Kind kind, int index);
+    // Waits until no block is under way and takes the engine over.
+    void takeEngine();
 
     // The engine's side, by whoever holds it.
     void applyHostCommands();

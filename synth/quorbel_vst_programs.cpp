@@ -1,6 +1,6 @@
-// QuorbelVST's program operations, chunks and the bank commands. The engine
-// lock is taken before the bank lock; neither is held across file or window
-// work.
+// QuorbelVST's program operations, chunks and the bank commands. The host
+// lock is taken first, then the engine lock, then the bank lock; none is held
+// across file or window work.
 #include <algorithm>
 #include <cstring>
 #include <mutex>

@@ -23,9 +23,10 @@ void QuorbelVST::resume() {
     {
         std::lock_guard<std::mutex> host(engineLock.hostLock);
         if (!engineLock.running()) {
-            std::lock_guard<CEngineLock> engine(engineLock);
+            takeEngine();
             publishView();
             engineLock.setRunning(true);
+            engineLock.endTakeOver();
         }
     }
     AudioEffectX::resume();
@@ -34,12 +35,15 @@ void QuorbelVST::resume() {
 void QuorbelVST::suspend() {
     std::lock_guard<std::mutex> host(engineLock.hostLock);
     if (!engineLock.running()) return;
-    std::lock_guard<CEngineLock> engine(engineLock);
-    engineLock.setRunning(false);
     // A block begun while running ends; then what it left is applied here.
-    while (!engineLock.tryTakeOver()) std::this_thread::yield();
+    takeEngine();
+    engineLock.setRunning(false);
     applyHostCommands();
     engineLock.endTakeOver();
+}
+
+void QuorbelVST::takeEngine() {
+    while (!engineLock.tryTakeOver()) std::this_thread::yield();
 }
 
 template <typename Done>

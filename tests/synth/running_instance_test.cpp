@@ -197,4 +197,24 @@ TEST_F(RunningThreads, HostReadsBackWhatItSetWhileAudioRenders) {
     host.join();
 }
 
+TEST_F(RunningThreads, SwitchingOnAndOffWhileAudioRendersLosesNoChange) {
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int k = 0; k < 120; ++k) {
+            if (k % 20 == 10) switchOff(*running);
+            if (k % 20 == 0) switchOn(*running);
+            const int i = k % 89;
+            const float v = static_cast<float>(k % 13) / 13.0f;
+            both([&](QuorbelVST& q) { q.setParameter(i, v); });
+            EXPECT_EQ(running->getParameter(i), stopped->getParameter(i)) << "parameter " << i;
+        }
+        switchOff(*running);
+        EXPECT_EQ(readBack(*running, false), readBack(*stopped, false));
+        done = true;
+    });
+    StereoBuffer out(64);
+    while (!done) running->processReplacing(nullptr, out.data(), 64);
+    host.join();
+}
+
 }  // namespace
