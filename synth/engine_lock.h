@@ -17,9 +17,10 @@
 // every block, and a host read first waits until the audio thread has applied
 // every change that host threads handed over. So the audio thread never waits
 // for a host thread, however the host thread is scheduled: it spends the
-// changes' own work and nothing else. Only when the audio thread has not come
-// for a long while (a host that switched processing on but calls from one
-// thread) does a host thread take the engine over to apply the changes
+// changes' own work and nothing else. A host that calls from the thread
+// that renders (between its blocks) applies its changes itself when it must
+// wait for them. Otherwise only when the audio thread has not come for a
+// long while does a host thread take the engine over to apply the changes
 // itself; the audio thread, should it come back just then, waits for that
 // one short hold.
 //
@@ -62,6 +63,7 @@ public:
     class AudioEntry {
     public:
         explicit AudioEntry(CEngineLock& lock) : held(lock) {
+            held.audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
             held.audioInside.store(true, std::memory_order_seq_cst);
             while (held.hostOwns.load(std::memory_order_seq_cst)) relax();
         }
@@ -83,6 +85,11 @@ public:
     // Blocks the audio thread has finished.
     unsigned long blocksDone() const { return blocks.load(std::memory_order_acquire); }
     bool audioInsideBlock() const { return audioInside.load(std::memory_order_seq_cst); }
+    // The calling thread rendered the last block: it cannot render another
+    // while it makes a host call.
+    bool onAudioThread() const {
+        return audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
     // A host thread under the host lock takes the engine over; fails while
     // the audio thread is inside a block. While running, only when the audio
@@ -111,4 +118,5 @@ private:
     std::atomic<bool> audioInside{false};
     std::atomic<bool> hostOwns{false};
     std::atomic<unsigned long> blocks{0};
+    std::atomic<std::thread::id> audioThread{};
 };

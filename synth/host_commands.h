@@ -11,41 +11,43 @@
 #include "synth/fm_voice_params.h"
 #include "synth/program_bank.h"
 
+// One change. A program arrives as a Program or ProgramIfCurrent command
+// followed by its kNumParams parameter values, all handed over at once.
 struct HostCommand {
     enum class Kind : uint8_t {
-        Parameter,       // applyParameter(index, value)
-        Program,         // program index becomes current with params
-        CurrentProgram,  // as Program if index is still current; else the current program again
+        Parameter,         // applyParameter(index, value)
+        Program,           // program index becomes current; its values follow
+        ProgramIfCurrent,  // as Program while index is still current; else the
+                           // current program again, from the bank, and the
+                           // values that follow are passed over
     };
     Kind kind = Kind::Parameter;
     int index = 0;
     float value = 0.0f;
-    float params[kNumParams] = {};
 };
 
-// A bounded ring of commands, numbered in the order pushed.
+// A bounded ring of commands, numbered in the order handed over.
 template <int Capacity>
 class CCommandQueue {
 public:
-    bool full() const {
-        return tail.load(std::memory_order_relaxed) - head.load(std::memory_order_acquire) == Capacity;
+    // Producer: room for n more, the k-th of them, then handing n over.
+    bool hasRoom(int n) const {
+        return tail.load(std::memory_order_relaxed) - head.load(std::memory_order_acquire) + n <= Capacity;
     }
-    // Producer; the queue is not full.
-    HostCommand& back() { return slots[tail.load(std::memory_order_relaxed) % Capacity]; }
-    void push() { tail.store(tail.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
-    // Commands pushed so far.
-    uint64_t pushed() const { return tail.load(std::memory_order_relaxed); }
+    HostCommand& slot(int k) { return slots[(tail.load(std::memory_order_relaxed) + k) % Capacity]; }
+    void handOver(int n) { tail.store(tail.load(std::memory_order_relaxed) + n, std::memory_order_release); }
+    // Commands handed over so far.
+    uint64_t handedOver() const { return tail.load(std::memory_order_relaxed); }
 
-    // Consumer: f(command) for every command pushed, in order; returns how
+    // Consumer: f(command) for every command handed over, in order, where f
+    // returns how many of the commands after it to pass over; returns how
     // many commands have been taken in all.
     template <typename F>
     uint64_t drain(F&& f) {
         uint64_t h = head.load(std::memory_order_relaxed);
         const uint64_t t = tail.load(std::memory_order_acquire);
-        for (; h != t; ++h) {
-            f(static_cast<const HostCommand&>(slots[h % Capacity]));
-            head.store(h + 1, std::memory_order_release);
-        }
+        while (h < t) h += 1 + static_cast<uint64_t>(f(static_cast<const HostCommand&>(slots[h % Capacity])));
+        head.store(h, std::memory_order_release);
         return h;
     }
 

@@ -117,11 +117,11 @@ protected:
     CEngineLock engineLock;
 
 private:
-    // Host side while running, under the host lock: a free command slot, and
+    // Host side while running, under the host lock: room for commands, and
     // what the engine reads back once every command handed over is applied.
     // Either waits for the audio thread, or takes the engine over when it
     // stays away.
-    HostCommand& commandSlot();
+    void waitForRoom(int commands);
     const EngineView& settledView();
     template <typename Done>
     void waitForAudio(Done done);
@@ -136,7 +136,9 @@ private:
     void fillView(EngineView& view);
     void renderEvents(float* inL, float* inR, float* outL, float* outR, int frames);
 
-    static constexpr int kCommandCapacity = 4;
+    // Room for two programs and more, and for every parameter a song's
+    // instrument change sets at once.
+    static constexpr int kCommandCapacity = 256;
     CCommandQueue<kCommandCapacity> hostCommands;
     CPublished<EngineView> views;
     uint64_t commandsApplied = 0;

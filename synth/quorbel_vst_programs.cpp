@@ -133,7 +133,7 @@ VstInt32 QuorbelVST::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (engineLock.running()) {
         const int program = settledView().program;
         store(program);
-        queueProgram(HostCommand::Kind::CurrentProgram, program);
+        queueProgram(HostCommand::Kind::ProgramIfCurrent, program);
         return 1;
     }
     std::lock_guard<CEngineLock> engine(engineLock);

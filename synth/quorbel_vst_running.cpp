@@ -12,7 +12,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long the audio thread may stay away, inside no block and finishing
-// none, before a waiting host thread applies its changes itself.
+// none, before a waiting host thread on another thread applies its changes
+// itself.
 constexpr auto kAudioAway = std::chrono::milliseconds(20);
 // How long a waiting host thread only yields before it sleeps between looks.
 constexpr auto kYieldFor = std::chrono::microseconds(200);
@@ -51,12 +52,14 @@ void QuorbelVST::waitForAudio(Done done) {
     const auto start = Clock::now();
     auto lastSeen = start;
     unsigned long blocks = engineLock.blocksDone();
+    const bool onAudioThread = engineLock.onAudioThread();
     while (!done()) {
         const auto now = Clock::now();
         if (engineLock.blocksDone() != blocks || engineLock.audioInsideBlock()) {
             blocks = engineLock.blocksDone();
             lastSeen = now;
-        } else if (now - lastSeen > kAudioAway && engineLock.tryTakeOver()) {
+        }
+        if ((onAudioThread || now - lastSeen > kAudioAway) && engineLock.tryTakeOver()) {
             applyHostCommands();
             publishView();
             engineLock.endTakeOver();
@@ -69,13 +72,12 @@ void QuorbelVST::waitForAudio(Done done) {
     }
 }
 
-HostCommand& QuorbelVST::commandSlot() {
-    waitForAudio([this] { return !hostCommands.full(); });
-    return hostCommands.back();
+void QuorbelVST::waitForRoom(int n) {
+    waitForAudio([&] { return hostCommands.hasRoom(n); });
 }
 
 const EngineView& QuorbelVST::settledView() {
-    const uint64_t handedOver = hostCommands.pushed();
+    const uint64_t handedOver = hostCommands.handedOver();
     waitForAudio([&] { return views.latest().commandsApplied >= handedOver; });
     return views.latest();
 }
@@ -88,40 +90,37 @@ void QuorbelVST::queueParameter(int index, float value) {
                                                                           : std::min(current + 1, kNumPrograms - 1));
         return;
     }
-    HostCommand& c = commandSlot();
-    c.kind = HostCommand::Kind::Parameter;
-    c.index = index;
-    c.value = value;
-    hostCommands.push();
+    waitForRoom(1);
+    hostCommands.slot(0) = {HostCommand::Kind::Parameter, index, value};
+    hostCommands.handOver(1);
 }
 
 void QuorbelVST::queueProgram(HostCommand::Kind kind, int index) {
     if (index < 0 || index >= kNumPrograms) return;
-    HostCommand& c = commandSlot();
-    c.kind = kind;
-    c.index = index;
+    waitForRoom(1 + kNumParams);
+    hostCommands.slot(0) = {kind, index, 0.0f};
     {
         std::lock_guard<std::mutex> bank(programBankLock());
-        std::copy(std::begin(gProgramBank.programs[index].param), std::end(gProgramBank.programs[index].param),
-                  c.params);
+        const ProgramRecord& record = gProgramBank.programs[index];
+        for (int i = 0; i < kNumParams; ++i)
+            hostCommands.slot(1 + i) = {HostCommand::Kind::Parameter, i, record.param[i]};
     }
-    hostCommands.push();
+    hostCommands.handOver(1 + kNumParams);
 }
 
 void QuorbelVST::applyHostCommands() {
     commandsApplied = hostCommands.drain([this](const HostCommand& c) {
         switch (c.kind) {
         case HostCommand::Kind::Parameter: applyParameter(c.index, c.value); break;
-        case HostCommand::Kind::Program: applyProgramRecord(c.index, c.params); break;
-        case HostCommand::Kind::CurrentProgram:
+        case HostCommand::Kind::Program: curProgram = c.index; break;
+        case HostCommand::Kind::ProgramIfCurrent:
+            if (curProgram == c.index) break;
             // A MIDI program change since the host looked: that program's
             // record, as the bank holds it now.
-            if (curProgram == c.index)
-                applyProgramRecord(c.index, c.params);
-            else
-                applyProgram(curProgram);
-            break;
+            applyProgram(curProgram);
+            return kNumParams;
         }
+        return 0;
     });
 }
 

@@ -101,6 +101,12 @@ TEST_F(Running, EveryHostCallSoundsAndReadsBackAsSwitchedOff) {
         {"several at once", [](QuorbelVST& q) {
              for (int k = 0; k < 9; ++k) q.setParameter(58 + k, 0.1f * static_cast<float>(k));
          }},
+        // More than the audio thread takes at once, from the thread that
+        // renders: it applies them itself.
+        {"instrument changes", [](QuorbelVST& q) {
+             for (int p = 20; p < 24; ++p) q.setProgram(p);
+             for (int i = 0; i < 55; ++i) q.setParameter(i, static_cast<float>(i % 11) / 11.0f);
+         }},
     };
     MidiBlock notes;
     for (int k = 0; k < 6; ++k) notes.add(k, 0x90, 50 + 4 * k, 110);
