@@ -11,7 +11,8 @@
 // it, and sleeps between blocks. The instance is switched on for processing
 // first, as a host does. With the argument 1, as many busy threads as there
 // are cores compete with the host thread, so that it is pre-empted at any
-// point of its calls.
+// point of its calls. With the argument 2 the host thread only reads: the
+// waits without the work of applying changes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -114,6 +115,18 @@ public:
         }
     }
 
+    // Reads only: chunks, values and value texts.
+    void read(long n) {
+        void* data = nullptr;
+        const auto index = static_cast<VstInt32>(n % 97);
+        char text[kVstMaxParamStrLen + 1];
+        switch (n % 3) {
+        case 0: q.getChunk(&data, true); break;
+        case 1: benchmark::DoNotOptimize(q.getParameter(index)); break;
+        default: q.getParameterDisplay(index, text); break;
+        }
+    }
+
 private:
     QuorbelVST& q;
     std::vector<unsigned char> preset;
@@ -168,7 +181,10 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
         ordinaryPriority();
         long n = 0;
         while (!stop.load(std::memory_order_relaxed)) {
-            calls.next(n++);
+            if (state.range(0) == 2)
+                calls.read(n++);
+            else
+                calls.next(n++);
             hostCalls.store(n, std::memory_order_relaxed);
         }
     });
@@ -198,7 +214,7 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
         state.counters[std::string(kinds[k]) + "_hold_worst_us"] = holdAlone[k].worst();
     }
 }
-BENCHMARK(BM_LockWaitDuringProgramChanges)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockWaitDuringProgramChanges)->Arg(0)->Arg(1)->Arg(2)->Iterations(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
