@@ -119,4 +119,7 @@ private:
     std::atomic<bool> hostOwns{false};
     std::atomic<unsigned long> blocks{0};
     std::atomic<std::thread::id> audioThread{};
+    // The audio thread's atomics never take a hidden lock.
+    static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+    static_assert(std::atomic<unsigned long>::is_always_lock_free);
 };

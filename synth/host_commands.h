@@ -55,6 +55,7 @@ private:
     HostCommand slots[Capacity];
     std::atomic<uint64_t> head{0};
     std::atomic<uint64_t> tail{0};
+    static_assert(std::atomic<uint64_t>::is_always_lock_free);
 };
 
 // The latest of a value written by one side and read by the other, without
