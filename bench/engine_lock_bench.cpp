@@ -8,7 +8,11 @@
 // and sets single parameters. The same waits with no host thread give the
 // floor that the machine's own scheduling sets. The audio thread runs at a
 // real-time priority, as a host's audio thread does, where the system allows
-// it, and sleeps between blocks.
+// it, and sleeps between blocks. The instance is switched on for processing
+// first, as a host does. With the argument 1, as many busy threads as there
+// are cores compete with the host thread, so that it is pre-empted at any
+// point of its calls. With the argument 2 the host thread only reads: the
+// waits without the work of applying changes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -54,6 +58,13 @@ double threadCpuUs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// Threads started by the real-time audio thread inherit its policy; the
+// host's threads run at the ordinary one.
+void ordinaryPriority() {
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
 }
 
 struct Durations {
@@ -104,6 +115,18 @@ public:
         }
     }
 
+    // Reads only: chunks, values and value texts.
+    void read(long n) {
+        void* data = nullptr;
+        const auto index = static_cast<VstInt32>(n % 97);
+        char text[kVstMaxParamStrLen + 1];
+        switch (n % 3) {
+        case 0: q.getChunk(&data, true); break;
+        case 1: benchmark::DoNotOptimize(q.getParameter(index)); break;
+        default: q.getParameterDisplay(index, text); break;
+        }
+    }
+
 private:
     QuorbelVST& q;
     std::vector<unsigned char> preset;
@@ -126,14 +149,8 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
     realTime.sched_priority = 50;
     const bool isRealTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
 
-    // The waits with nobody else taking the lock.
-    Durations alone;
-    for (int i = 0; i < 5000; ++i) {
-        alone.us.push_back(waitOnce());
-        pause();
-    }
-
-    // The host's calls alone first: how long each kind holds the lock.
+    // The host's calls alone first, processing switched off: how long each
+    // kind holds the engine.
     Durations holdAlone[4];
     HostCalls calls(*q);
     for (long n = 0; n < 60000; ++n) {
@@ -141,13 +158,33 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
         const int kind = calls.next(n);
         holdAlone[kind].us.push_back(threadCpuUs() - t0);
     }
+    q->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+
+    // The waits with no host calls.
+    Durations alone;
+    for (int i = 0; i < 5000; ++i) {
+        alone.us.push_back(waitOnce());
+        pause();
+    }
 
     std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    if (state.range(0) == 1)
+        for (unsigned k = 0; k < std::max(std::thread::hardware_concurrency(), 1u); ++k)
+            busy.emplace_back([&stop] {
+                ordinaryPriority();
+                volatile unsigned long spin = 0;
+                while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
     std::atomic<long> hostCalls{0};
     std::thread host([&] {
+        ordinaryPriority();
         long n = 0;
         while (!stop.load(std::memory_order_relaxed)) {
-            calls.next(n++);
+            if (state.range(0) == 2)
+                calls.read(n++);
+            else
+                calls.next(n++);
             hostCalls.store(n, std::memory_order_relaxed);
         }
     });
@@ -159,6 +196,8 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
     }
     stop.store(true);
     host.join();
+    for (std::thread& t : busy) t.join();
+    q->dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
 
     state.counters["wait_alone_p999_us"] = alone.quantile(0.999);
     state.counters["wait_alone_worst_us"] = alone.worst();
@@ -168,15 +207,14 @@ void BM_LockWaitDuringProgramChanges(benchmark::State& state) {
     state.counters["worst_wait_us"] = contended.worst();
     state.counters["host_calls"] = static_cast<double>(hostCalls.load());
     state.counters["real_time_audio"] = isRealTime;
-    sched_param normal{};
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    ordinaryPriority();
     const char* kinds[4] = {"setProgram", "setParameter", "getChunk", "setChunk"};
     for (int k = 0; k < 4; ++k) {
         state.counters[std::string(kinds[k]) + "_hold_median_us"] = holdAlone[k].quantile(0.5);
         state.counters[std::string(kinds[k]) + "_hold_worst_us"] = holdAlone[k].worst();
     }
 }
-BENCHMARK(BM_LockWaitDuringProgramChanges)->Iterations(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockWaitDuringProgramChanges)->Arg(0)->Arg(1)->Arg(2)->Iterations(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

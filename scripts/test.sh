@@ -34,10 +34,11 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(SmallWindows|EditorWindow\.IdleFromAnotherThread)'
 
 echo "=== tsan plug-in tests"
-# A host thread setting parameters, programs and chunks while audio renders.
+# A host thread setting parameters, programs and chunks while audio renders,
+# switched off and switched on.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
-  -R '^(PluginThreads\.|ParameterModel\.HostThread|EngineTables\.BuildingAgain|NoiseSeed\.)'
+  -R '^(PluginThreads\.|RunningThreads\.|ParameterModel\.HostThread|EngineTables\.BuildingAgain|NoiseSeed\.)'
 
 # The plug-in and its suites built with clang: its UBSan checks array bounds
 # GCC's does not, and float-to-integer conversions that overflow.

@@ -59,31 +59,43 @@ QuorbelVST::~QuorbelVST() { releaseUiService(); }
 int QuorbelVST::playableVoices() const { return std::clamp(polyphony, 0, kNumVoices); }
 
 void QuorbelVST::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    CEngineLock::AudioHold engine(engineLock);
-    DenormalGuard denormals;
-
+    CEngineLock::AudioEntry entry(engineLock);
     const int frames = std::max(sampleFrames, 0);
     float* inL = inputs ? inputs[0] : nullptr;
     float* inR = inputs ? inputs[1] : nullptr;
     float* outL = outputs ? outputs[0] : nullptr;
     float* outR = outputs ? outputs[1] : nullptr;
-    const bool canRender = outL && outR;
-    auto advance = [](float*& p, int n) {
-        if (p) p += n;
-    };
-
-    int done = 0;
-    while (getCount() > 0) {
-        const int off = std::clamp(getNextOffset(), done, frames);
-        if (canRender) renderBlock(inL, inR, outL, outR, off - done);
-        popAndDispatch();
-        advance(inL, off - done);
-        advance(inR, off - done);
-        advance(outL, off - done);
-        advance(outR, off - done);
-        done = off;
+    if (engineLock.running()) {
+        renderEvents(inL, inR, outL, outR, frames);
+        return;
     }
-    if (canRender) renderBlock(inL, inR, outL, outR, frames - done);
+    CEngineLock::AudioHold engine(engineLock);
+    renderEvents(inL, inR, outL, outR, frames);
+}
+
+void QuorbelVST::renderEvents(float* inL, float* inR, float* outL, float* outR, int frames) {
+    applyHostCommands();
+    {
+        DenormalGuard denormals;
+        const bool canRender = outL && outR;
+        auto advance = [](float*& p, int n) {
+            if (p) p += n;
+        };
+
+        int done = 0;
+        while (getCount() > 0) {
+            const int off = std::clamp(getNextOffset(), done, frames);
+            if (canRender) renderBlock(inL, inR, outL, outR, off - done);
+            popAndDispatch();
+            advance(inL, off - done);
+            advance(inR, off - done);
+            advance(outL, off - done);
+            advance(outR, off - done);
+            done = off;
+        }
+        if (canRender) renderBlock(inL, inR, outL, outR, frames - done);
+    }
+    if (engineLock.running()) publishView();
 }
 
 VstInt32 QuorbelVST::processEvents(VstEvents* events) {

@@ -2,11 +2,14 @@
 // voices, a global filter swept by LF2, chorus, delay and an output stage,
 // driven by queued MIDI and by 97 parameters.
 //
-// Threads: one engine lock per instance. processReplacing holds it for the
-// whole block, and the MIDI handlers inside it use the unlocked internals
-// (applyParameter, applyProgram). Every public entry a host may call from
+// Threads (engine_lock.h): while stopped, processReplacing holds the engine
+// lock for the whole block and every public entry a host may call from
 // another thread (setParameter, getParameter, program and chunk calls) takes
-// it. No file or window work runs under it.
+// it briefly. While running, those entries hand their changes to
+// processReplacing, which applies them before it renders, and read back what
+// it published. The MIDI handlers inside processReplacing use the unlocked
+// internals (applyParameter, applyProgram) in both modes. No file or window
+// work runs under the engine or the host lock.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "synth/delay.h"
 #include "synth/engine_lock.h"
 #include "synth/fm_voice.h"
+#include "synth/host_commands.h"
 #include "synth/midi_msg.h"
 #include "synth/out_stage.h"
 #include "synth/program_bank.h"
@@ -35,6 +39,7 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     void setProgram(VstInt32 program) override;
+    VstInt32 getProgram() override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     void getParameterLabel(VstInt32 index, char* label) override;
@@ -48,6 +53,9 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return 4200; }
+    // Processing switched on and off: the engine lock's two modes.
+    void resume() override;
+    void suspend() override;
 
     // Renders frameCount samples of the engine into the two outputs.
     virtual void renderBlock(float* inL, float* inR, float* outL, float* outR, int frameCount);
@@ -93,6 +101,7 @@ protected:
     void applyParameter(int index, float value);
     float readParameter(int index);
     void applyProgram(int index);
+    void applyProgramRecord(int index, const float (&params)[kNumParams]);
     void applyVoiceParameter(int index, float value, float maximum);
     void applyVoiceFilterParameter(int index, float value);
     void resetVoices();
@@ -113,6 +122,32 @@ protected:
     CEngineLock engineLock;
 
 private:
+    // Host side while running, under the host lock: room for commands, and
+    // what the engine reads back once every command handed over is applied.
+    // Either waits for the audio thread, or takes the engine over when it
+    // stays away.
+    void waitForRoom(int commands);
+    const EngineView& settledView();
+    template <typename Done>
+    void waitForAudio(Done done);
+    void queueParameter(int index, float value);
+    void queueProgram(HostCommand::Kind kind, int index);
+    // Waits until no block is under way and takes the engine over.
+    void takeEngine();
+
+    // The engine's side, by whoever holds it.
+    void applyHostCommands();
+    void publishView();
+    void fillView(EngineView& view);
+    void renderEvents(float* inL, float* inR, float* outL, float* outR, int frames);
+
+    // Room for two programs and more, and for every parameter a song's
+    // instrument change sets at once.
+    static constexpr int kCommandCapacity = 256;
+    CCommandQueue<kCommandCapacity> hostCommands;
+    CPublished<EngineView> views;
+    uint64_t commandsApplied = 0;
+
     // The global filter's cutoff exponent that its coefficients were last
     // computed for; none before the first rendered sample.
     float cutoffExponent = -1.0f;

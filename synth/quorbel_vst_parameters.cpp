@@ -130,13 +130,20 @@ void QuorbelVST::setParameter(VstInt32 index, float value) {
     }
     if (std::isnan(value)) return;
     {
-        std::lock_guard<CEngineLock> engine(engineLock);
-        applyParameter(index, value);
+        std::lock_guard<std::mutex> host(engineLock.hostLock);
+        if (engineLock.running()) {
+            queueParameter(index, value);
+        } else {
+            std::lock_guard<CEngineLock> engine(engineLock);
+            applyParameter(index, value);
+        }
     }
     if (refreshesEditor(index) && editor) editor->idle();
 }
 
 float QuorbelVST::getParameter(VstInt32 index) {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) return index >= 0 && index < kNumParams ? settledView().param[index] : 0.0f;
     std::lock_guard<CEngineLock> engine(engineLock);
     return readParameter(index);
 }

@@ -1,7 +1,9 @@
-// QuorbelVST's program operations, chunks and the bank commands. The engine
-// lock is taken before the bank lock; neither is held across file or window
-// work.
+// QuorbelVST's program operations, chunks and the bank commands. The host
+// lock is taken first, then the engine lock, then the bank lock; none is held
+// across file or window work.
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "synth/bank_paths.h"
 #include "synth/quorbel_vst.h"
@@ -27,8 +29,20 @@ void copyRecordFrom(ProgramRecord& r, const unsigned char* bytes) {
 }  // namespace
 
 void QuorbelVST::setProgram(VstInt32 program) {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) {
+        queueProgram(HostCommand::Kind::Program, program);
+        return;
+    }
     std::lock_guard<CEngineLock> engine(engineLock);
     applyProgram(program);
+}
+
+VstInt32 QuorbelVST::getProgram() {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) return settledView().program;
+    std::lock_guard<CEngineLock> engine(engineLock);
+    return curProgram;
 }
 
 void QuorbelVST::applyProgram(int index) {
@@ -38,17 +52,35 @@ void QuorbelVST::applyProgram(int index) {
         std::lock_guard<std::mutex> bank(programBankLock());
         record = gProgramBank.programs[index];
     }
+    applyProgramRecord(index, record.param);
+}
+
+void QuorbelVST::applyProgramRecord(int index, const float (&params)[kNumParams]) {
     curProgram = index;
-    for (int i = 0; i < kNumParams; ++i) applyParameter(i, record.param[i]);
+    for (int i = 0; i < kNumParams; ++i) applyParameter(i, params[i]);
 }
 
 void QuorbelVST::setProgramName(char* name) {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) {
+        const int program = settledView().program;
+        std::lock_guard<std::mutex> bank(programBankLock());
+        storeProgramName(gProgramBank.programs[program], name);
+        return;
+    }
     std::lock_guard<CEngineLock> engine(engineLock);
     std::lock_guard<std::mutex> bank(programBankLock());
     storeProgramName(gProgramBank.programs[curProgram], name);
 }
 
 void QuorbelVST::getProgramName(char* name) {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) {
+        const int program = settledView().program;
+        std::lock_guard<std::mutex> bank(programBankLock());
+        copyName(gProgramBank.programs[program], name);
+        return;
+    }
     std::lock_guard<CEngineLock> engine(engineLock);
     std::lock_guard<std::mutex> bank(programBankLock());
     copyName(gProgramBank.programs[curProgram], name);
@@ -62,11 +94,19 @@ bool QuorbelVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
 }
 
 VstInt32 QuorbelVST::getChunk(void** data, bool isPreset) {
-    std::lock_guard<CEngineLock> engine(engineLock);
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    std::unique_lock<CEngineLock> engine(engineLock, std::defer_lock);
+    const EngineView* view = nullptr;
     float live[kNumParams];
-    for (int i = 0; i < kNumParams; ++i) live[i] = readParameter(i);
+    if (engineLock.running()) {
+        view = &settledView();
+        std::copy(std::begin(view->param), std::end(view->param), live);
+    } else {
+        engine.lock();
+        for (int i = 0; i < kNumParams; ++i) live[i] = readParameter(i);
+    }
     std::lock_guard<std::mutex> bank(programBankLock());
-    ProgramRecord& current = gProgramBank.programs[curProgram];
+    ProgramRecord& current = gProgramBank.programs[view ? view->program : curProgram];
     std::memcpy(current.param, live, sizeof live);
     if (isPreset) {
         *data = &current;
@@ -80,21 +120,35 @@ VstInt32 QuorbelVST::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     const auto expected = static_cast<VstInt32>(isPreset ? sizeof(ProgramRecord) : sizeof gProgramBank.programs);
     if (!data || byteSize != expected) return 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    std::lock_guard<CEngineLock> engine(engineLock);
-    {
+    auto store = [&](int program) {
         std::lock_guard<std::mutex> bank(programBankLock());
         if (isPreset) {
-            copyRecordFrom(gProgramBank.programs[curProgram], bytes);
+            copyRecordFrom(gProgramBank.programs[program], bytes);
         } else {
             for (int k = 0; k < kNumPrograms; ++k)
                 copyRecordFrom(gProgramBank.programs[k], bytes + k * sizeof(ProgramRecord));
         }
+    };
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) {
+        const int program = settledView().program;
+        store(program);
+        queueProgram(HostCommand::Kind::ProgramIfCurrent, program);
+        return 1;
     }
+    std::lock_guard<CEngineLock> engine(engineLock);
+    store(curProgram);
     applyProgram(curProgram);
     return 1;
 }
 
 int QuorbelVST::captureLiveProgram(float (&params)[kNumParams]) {
+    std::lock_guard<std::mutex> host(engineLock.hostLock);
+    if (engineLock.running()) {
+        const EngineView& view = settledView();
+        std::copy(std::begin(view.param), std::end(view.param), params);
+        return view.program;
+    }
     std::lock_guard<CEngineLock> engine(engineLock);
     for (int i = 0; i < kNumParams; ++i) params[i] = readParameter(i);
     return curProgram;

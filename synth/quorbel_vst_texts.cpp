@@ -3,6 +3,7 @@
 // characters, zero bytes up to byte 7 and a zero at byte 8.
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/vst2/number_text.h"
 #include "synth/param_max.h"
@@ -63,9 +64,18 @@ void QuorbelVST::getParameterName(VstInt32 index, char* text) {
 void QuorbelVST::getParameterLabel(VstInt32, char* label) { writeText(label, ""); }
 
 void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
-    std::lock_guard<CEngineLock> engine(engineLock);
+    EngineView view;
+    {
+        std::lock_guard<std::mutex> host(engineLock.hostLock);
+        if (engineLock.running()) {
+            view = settledView();
+        } else {
+            std::lock_guard<CEngineLock> engine(engineLock);
+            fillView(view);
+        }
+    }
     if (index >= 0 && index <= 54) {
-        const int value = voices[0].params[index];
+        const int value = view.voiceParams[index];
         char digits[kVstMaxParamStrLen + 1];
         int2string(value, digits, kVstMaxParamStrLen);
         writeText(text, value == 0 ? "0" : digits);
@@ -74,36 +84,34 @@ void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
     auto level = [](double frequency) { return (20.0 * std::log10(frequency) - 30.0) / 56.0; };
     switch (index) {
     case 63: {
-        const int t = globalFilter.type;
+        const int t = view.filterType;
         writeText(text, t >= 0 && t <= 8 ? kFilterTypeNames[t] : "OFF");
         break;
     }
-    case 64: writeNumber(text, level(globalFilter.frequency)); break;
-    case 65: writeNumber(text, globalFilter.moogResonance); break;
-    case 66: writeNumber(text, globalFilter.bandwidth * 0.25); break;
-    case 67: writeNumber(text, globalFilter.gainDb / 25.0); break;
+    case 64: writeNumber(text, level(view.filterFrequency)); break;
+    case 65: writeNumber(text, view.filterResonance); break;
+    case 66: writeNumber(text, view.filterBandwidth * 0.25); break;
+    case 67: writeNumber(text, view.filterGainDb / 25.0); break;
     case 68:
-        if (chorusType >= 0 && chorusType <= 2) writeText(text, kEffectTypeNames[chorusType]);
+        if (view.chorusType >= 0 && view.chorusType <= 2) writeText(text, kEffectTypeNames[view.chorusType]);
         break;
-    case 69: writeChorusNumber(text, chorus[0].depth / 127.0); break;
-    case 70: writeChorusNumber(text, std::log(100.0 * chorus[0].rate) / 11.0); break;
-    case 71: writeChorusNumber(text, chorus[0].feedback); break;
-    case 72: writeChorusNumber(text, chorus[0].level); break;
-    case 73: writeChorusNumber(text, chorusSpread); break;
+    case 69: writeChorusNumber(text, view.chorusDepth / 127.0); break;
+    case 70: writeChorusNumber(text, std::log(100.0 * view.chorusRate) / 11.0); break;
+    case 71: writeChorusNumber(text, view.chorusFeedback); break;
+    case 72: writeChorusNumber(text, view.chorusLevel); break;
+    case 73: writeChorusNumber(text, view.chorusSpread); break;
     case 74:
-        if (delayType >= 0 && delayType <= 2) writeText(text, kEffectTypeNames[delayType]);
+        if (view.delayType >= 0 && view.delayType <= 2) writeText(text, kEffectTypeNames[view.delayType]);
         break;
-    case 75: writeNumber(text, readParameter(75)); break;  // the time as set, as it reads back
-    case 76: writeNumber(text, delay[0].feedback); break;
-    case 77: {
+    case 75: writeNumber(text, view.param[75]); break;  // the time as set, as it reads back
+    case 76: writeNumber(text, view.delayFeedback); break;
+    case 77:
         // A switched-off tone shows 0, the setting that switches it off.
-        const CBiquad& tone = delay[0].tone;
-        writeNumber(text, tone.enabled ? level(tone.frequency) : 0.0);
+        writeNumber(text, view.toneEnabled ? level(view.toneFrequency) : 0.0);
         break;
-    }
-    case 78: writeNumber(text, delay[0].wet); break;
-    case 79: writeNumber(text, delaySpread); break;
-    case 95: writeText(text, voices[0].oscKeySync ? "ON" : "OFF"); break;
+    case 78: writeNumber(text, view.delayWet); break;
+    case 79: writeNumber(text, view.delaySpread); break;
+    case 95: writeText(text, view.oscKeySync ? "ON" : "OFF"); break;
     default: break;
     }
 }

@@ -1,5 +1,6 @@
 // processEvents and processReplacing on the audio thread: no allocation and
-// no system call, with every part of the engine busy. This program replaces
+// no system call, with every part of the engine busy, and with the host's
+// changes to apply while the instance is switched on. This program replaces
 // the global operator new to count allocations, so it has a folder of its own.
 #include <gtest/gtest.h>
 #include <linux/seccomp.h>
@@ -56,7 +57,23 @@ public:
         plugin->processReplacing(buffer.data(), buffer.data(), 441);
     }
 
+    // Switched on for processing, with host changes waiting for the next
+    // block: a preset chunk, a program switch and an echo time.
+    void switchOnWithChanges() {
+        plugin->dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+        void* data = nullptr;
+        const VstInt32 size = plugin->getChunk(&data, true);
+        preset.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+        queueChanges(0);
+    }
+    void queueChanges(int n) {
+        plugin->setChunk(preset.data(), static_cast<VstInt32>(preset.size()), true);
+        plugin->setProgram(n % 2);
+        plugin->setParameter(75, static_cast<float>(n % 7) / 7.0f);
+    }
+
     std::unique_ptr<QuorbelVST> plugin;
+    std::vector<unsigned char> preset;
     MidiBlock midi;
     StereoBuffer buffer;
 };
@@ -69,15 +86,12 @@ TEST(AudioThread, ProcessingAllocatesNothing) {
     EXPECT_EQ(gAllocations.load(), before);
 }
 
-TEST(AudioThread, ProcessingMakesNoSystemCall) {
-    BusyInstance busy;
-    busy.midi.events();
-    busy.block();
+// Strict mode allows only read, write and exit: any other system call in
+// the forked child kills it.
+void expectNoSystemCall(BusyInstance& busy) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Strict mode allows only read, write and exit: any other system
-        // call kills the child.
         if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
         for (int i = 0; i < 20; ++i) busy.block();
         syscall(SYS_exit, 0);
@@ -86,6 +100,35 @@ TEST(AudioThread, ProcessingMakesNoSystemCall) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AudioThread, ProcessingMakesNoSystemCall) {
+    BusyInstance busy;
+    busy.midi.events();
+    busy.block();
+    expectNoSystemCall(busy);
+}
+
+TEST(AudioThread, ApplyingTheHostsChangesAllocatesNothing) {
+    BusyInstance busy;
+    busy.switchOnWithChanges();
+    busy.midi.events();
+    busy.block();
+    const long before = gAllocations.load();
+    for (int i = 1; i <= 20; ++i) {
+        busy.queueChanges(i);
+        busy.block();
+    }
+    EXPECT_EQ(gAllocations.load(), before);
+}
+
+TEST(AudioThread, ApplyingTheHostsChangesMakesNoSystemCall) {
+    BusyInstance busy;
+    busy.switchOnWithChanges();
+    busy.midi.events();
+    busy.block();
+    busy.queueChanges(1);
+    expectNoSystemCall(busy);
 }
 
 }  // namespace
