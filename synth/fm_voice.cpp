@@ -232,8 +232,6 @@ public:
         int egDivider = divider;
         std::uint32_t egCounter = counter;
         int sounding = living;
-        bool steadyPitch = true;
-        bool steadyAm = true;
         int frames = n;
         for (int i = 0; i < n; ++i) {
             if (--egDivider == 0) {
@@ -267,8 +265,6 @@ public:
             }
             p.c.shift[i] = vib[i] + pm;
             p.c.am[i] = am;
-            steadyPitch &= p.c.shift[i] == p.c.shift[0];
-            steadyAm &= am == p.c.am[0];
             for (int k = 0; k < 4; ++k) p.c.envelope[k][i] = envelope[k];
             // A released operator renders the frame its envelope falls
             // silent in, then ends.
@@ -293,8 +289,16 @@ public:
         }
         p.n = n;
         p.frames = frames;
-        p.c.steadyPitch = steadyPitch;
-        p.c.steadyAm = steadyAm;
+        // Tested after the loop, without early exits: the loop then carries
+        // no flags and the tests run as vectors.
+        int pitchMoves = 0;
+        int amMoves = 0;
+        for (int i = 0; i < frames; ++i) {
+            pitchMoves |= p.c.shift[i] ^ p.c.shift[0];
+            amMoves |= p.c.am[i] ^ p.c.am[0];
+        }
+        p.c.steadyPitch = pitchMoves == 0;
+        p.c.steadyAm = amMoves == 0;
         for (int k = 0; k < 4; ++k) p.end[k] = std::min(p.end[k], frames);
     }
 
