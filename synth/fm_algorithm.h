@@ -20,6 +20,23 @@
 // outside 0..7.
 inline constexpr int kOtherAlgorithm = -1;
 
+// Calls f.template operator()<A>() with the algorithm as the constant A
+// (kOtherAlgorithm for every value outside 0..7).
+template <class F>
+decltype(auto) withAlgorithm(int algorithm, F&& f) {
+    switch (algorithm) {
+    case 0: return f.template operator()<0>();
+    case 1: return f.template operator()<1>();
+    case 2: return f.template operator()<2>();
+    case 3: return f.template operator()<3>();
+    case 4: return f.template operator()<4>();
+    case 5: return f.template operator()<5>();
+    case 6: return f.template operator()<6>();
+    case 7: return f.template operator()<7>();
+    default: return f.template operator()<kOtherAlgorithm>();
+    }
+}
+
 // Whether operator k (0..3) is a carrier in the algorithm.
 constexpr bool isCarrier(int algorithm, int k) {
     switch (algorithm) {

@@ -82,17 +82,7 @@ double CFmVoice::render() {
 
 void CFmVoice::renderRun(double* out, int frames) {
     age = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{age} + frames));
-    switch (params[0]) {
-    case 0: return renderFrames<0>(out, frames);
-    case 1: return renderFrames<1>(out, frames);
-    case 2: return renderFrames<2>(out, frames);
-    case 3: return renderFrames<3>(out, frames);
-    case 4: return renderFrames<4>(out, frames);
-    case 5: return renderFrames<5>(out, frames);
-    case 6: return renderFrames<6>(out, frames);
-    case 7: return renderFrames<7>(out, frames);
-    default: return renderFrames<kOtherAlgorithm>(out, frames);
-    }
+    withAlgorithm(params[0], [&]<int A>() { renderFrames<A>(out, frames); });
 }
 
 namespace {
@@ -465,30 +455,10 @@ void CFmVoice::renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double*
     }
     a.age = countOn(a.age, frames);
     b.age = countOn(b.age, frames);
-    if (!a.drawsNoise()) {
-        switch (a.params[0]) {
-        case 0: return renderByOperatorTogether<0>(a, outA, b, outB, frames);
-        case 1: return renderByOperatorTogether<1>(a, outA, b, outB, frames);
-        case 2: return renderByOperatorTogether<2>(a, outA, b, outB, frames);
-        case 3: return renderByOperatorTogether<3>(a, outA, b, outB, frames);
-        case 4: return renderByOperatorTogether<4>(a, outA, b, outB, frames);
-        case 5: return renderByOperatorTogether<5>(a, outA, b, outB, frames);
-        case 6: return renderByOperatorTogether<6>(a, outA, b, outB, frames);
-        case 7: return renderByOperatorTogether<7>(a, outA, b, outB, frames);
-        default: return renderByOperatorTogether<kOtherAlgorithm>(a, outA, b, outB, frames);
-        }
-    }
-    switch (a.params[0]) {
-    case 0: return renderFramesTogether<0>(a, outA, b, outB, frames);
-    case 1: return renderFramesTogether<1>(a, outA, b, outB, frames);
-    case 2: return renderFramesTogether<2>(a, outA, b, outB, frames);
-    case 3: return renderFramesTogether<3>(a, outA, b, outB, frames);
-    case 4: return renderFramesTogether<4>(a, outA, b, outB, frames);
-    case 5: return renderFramesTogether<5>(a, outA, b, outB, frames);
-    case 6: return renderFramesTogether<6>(a, outA, b, outB, frames);
-    case 7: return renderFramesTogether<7>(a, outA, b, outB, frames);
-    default: return renderFramesTogether<kOtherAlgorithm>(a, outA, b, outB, frames);
-    }
+    withAlgorithm(a.params[0], [&]<int A>() {
+        if (a.drawsNoise()) renderFramesTogether<A>(a, outA, b, outB, frames);
+        else renderByOperatorTogether<A>(a, outA, b, outB, frames);
+    });
 }
 
 // Two voices frame by frame in one loop: each voice's frames wait on its

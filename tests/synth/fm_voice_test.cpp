@@ -109,17 +109,7 @@ struct FakeOperator {
 };
 
 double renderAlgorithm(int algorithm, FakeOperator (&op)[4]) {
-    switch (algorithm) {
-    case 0: return renderAlgorithmAs<0>(op, 0);
-    case 1: return renderAlgorithmAs<1>(op, 0);
-    case 2: return renderAlgorithmAs<2>(op, 0);
-    case 3: return renderAlgorithmAs<3>(op, 0);
-    case 4: return renderAlgorithmAs<4>(op, 0);
-    case 5: return renderAlgorithmAs<5>(op, 0);
-    case 6: return renderAlgorithmAs<6>(op, 0);
-    case 7: return renderAlgorithmAs<7>(op, 0);
-    default: return renderAlgorithmAs<kOtherAlgorithm>(op, 0);
-    }
+    return withAlgorithm(algorithm, [&]<int A>() { return renderAlgorithmAs<A>(op, 0); });
 }
 
 TEST(FmAlgorithm, EachAlgorithmRoutesItsOperatorsAsDrawn) {
