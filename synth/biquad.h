@@ -47,13 +47,7 @@ public:
         explicit SectionRun(const CBiquad& f) : x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2), lastOutput(f.lastOutput) {
             load(f);
         }
-        void load(const CBiquad& f) {
-            nb0 = f.nb0;
-            nb1 = f.nb1;
-            nb2 = f.nb2;
-            na1 = f.na1;
-            na2 = f.na2;
-        }
+        void load(const CBiquad& f) { load(f.coefficients()); }
         void load(const Coefficients& c) {
             nb0 = c.nb0;
             nb1 = c.nb1;

@@ -305,84 +305,60 @@ public:
     bool finish(Plan& p, double* out, int vibratoCount) {
         const int frames = p.frames;
         double sum[CFmStretchControls::kMaxFrames];
+        // An operator gives 0 once it has ended.
+        auto silenceEnded = [&](int k) { std::fill(p.o[k] + p.end[k], p.o[k] + frames, 0.0); };
         auto render = [&]<bool kModulated>(int k, const double* modulation) {
             run[k].template renderStretch<false, kModulated>(modulation, p.c, k, p.end[k], p.o[k]);
+            silenceEnded(k);
         };
         auto add = [&](const double* x, const double* y) {
             for (int i = 0; i < frames; ++i) sum[i] = x[i] + y[i];
             return sum;
         };
-        // An operator gives 0 once it has ended.
-        auto silenceEnded = [&](int k) { std::fill(p.o[k] + p.end[k], p.o[k] + frames, 0.0); };
         silenceEnded(0);
         const double(&o)[4][CFmStretchControls::kMaxFrames] = p.o;
         switch (Algorithm) {
         case 0:
             render.template operator()<true>(1, o[0]);
-            silenceEnded(1);
             render.template operator()<true>(2, o[1]);
-            silenceEnded(2);
             render.template operator()<true>(3, o[2]);
-            silenceEnded(3);
             std::copy(o[3], o[3] + frames, out);
             break;
         case 1:
             render.template operator()<false>(1, nullptr);
-            silenceEnded(1);
             render.template operator()<true>(2, add(o[0], o[1]));
-            silenceEnded(2);
             render.template operator()<true>(3, o[2]);
-            silenceEnded(3);
             std::copy(o[3], o[3] + frames, out);
             break;
         case 2:
             render.template operator()<false>(1, nullptr);
-            silenceEnded(1);
             render.template operator()<true>(2, o[1]);
-            silenceEnded(2);
             render.template operator()<true>(3, add(o[0], o[2]));
-            silenceEnded(3);
             std::copy(o[3], o[3] + frames, out);
             break;
         case 3:
             render.template operator()<true>(1, o[0]);
-            silenceEnded(1);
             render.template operator()<false>(2, nullptr);
-            silenceEnded(2);
             render.template operator()<true>(3, add(o[1], o[2]));
-            silenceEnded(3);
             std::copy(o[3], o[3] + frames, out);
             break;
         case 4:
             render.template operator()<true>(1, o[0]);
-            silenceEnded(1);
             render.template operator()<false>(2, nullptr);
-            silenceEnded(2);
             render.template operator()<true>(3, o[2]);
-            silenceEnded(3);
             for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[3][i];
             break;
         case 5:
-            for (int k = 1; k < 4; ++k) {
-                render.template operator()<true>(k, o[0]);
-                silenceEnded(k);
-            }
+            for (int k = 1; k < 4; ++k) render.template operator()<true>(k, o[0]);
             for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[2][i] + o[3][i];
             break;
         case 6:
             render.template operator()<true>(1, o[0]);
-            silenceEnded(1);
-            for (int k = 2; k < 4; ++k) {
-                render.template operator()<false>(k, nullptr);
-                silenceEnded(k);
-            }
+            for (int k = 2; k < 4; ++k) render.template operator()<false>(k, nullptr);
             for (int i = 0; i < frames; ++i) out[i] = o[1][i] + o[2][i] + o[3][i];
             break;
         default:
-            for (int k = 1; k < 4; ++k) {
-                render.template operator()<false>(k, nullptr);
-                silenceEnded(k);
-            }
+            for (int k = 1; k < 4; ++k) render.template operator()<false>(k, nullptr);
             for (int i = 0; i < frames; ++i) out[i] = Algorithm == 7 ? o[0][i] + o[1][i] + o[2][i] + o[3][i] : 0.0;
             break;
         }

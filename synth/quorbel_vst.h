@@ -127,6 +127,8 @@ private:
     // Either waits for the audio thread, or takes the engine over when it
     // stays away.
     void waitForRoom(int commands);
+    template <class F>
+    void withCurrentProgram(F f);
     const EngineView& settledView();
     template <typename Done>
     void waitForAudio(Done done);

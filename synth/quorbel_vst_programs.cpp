@@ -60,30 +60,30 @@ void QuorbelVST::applyProgramRecord(int index, const float (&params)[kNumParams]
     for (int i = 0; i < kNumParams; ++i) applyParameter(i, params[i]);
 }
 
-void QuorbelVST::setProgramName(char* name) {
+// Runs f on the current program's record in the bank, under the locks it
+// needs: with processing on the program is the one the audio thread last
+// published, else the engine's own.
+template <class F>
+void QuorbelVST::withCurrentProgram(F f) {
     std::lock_guard<std::mutex> host(engineLock.hostLock);
+    std::unique_lock<CEngineLock> engine(engineLock, std::defer_lock);
+    int program;
     if (engineLock.running()) {
-        const int program = settledView().program;
-        std::lock_guard<std::mutex> bank(programBankLock());
-        storeProgramName(gProgramBank.programs[program], name);
-        return;
+        program = settledView().program;
+    } else {
+        engine.lock();
+        program = curProgram;
     }
-    std::lock_guard<CEngineLock> engine(engineLock);
     std::lock_guard<std::mutex> bank(programBankLock());
-    storeProgramName(gProgramBank.programs[curProgram], name);
+    f(gProgramBank.programs[program]);
+}
+
+void QuorbelVST::setProgramName(char* name) {
+    withCurrentProgram([&](auto& record) { storeProgramName(record, name); });
 }
 
 void QuorbelVST::getProgramName(char* name) {
-    std::lock_guard<std::mutex> host(engineLock.hostLock);
-    if (engineLock.running()) {
-        const int program = settledView().program;
-        std::lock_guard<std::mutex> bank(programBankLock());
-        copyName(gProgramBank.programs[program], name);
-        return;
-    }
-    std::lock_guard<CEngineLock> engine(engineLock);
-    std::lock_guard<std::mutex> bank(programBankLock());
-    copyName(gProgramBank.programs[curProgram], name);
+    withCurrentProgram([&](const auto& record) { copyName(record, name); });
 }
 
 bool QuorbelVST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
