@@ -226,7 +226,7 @@ public:
               feedback(op.feedback),
               prevOutput(op.prevOutput),
               key(envelopes[0] - op.amLatch),
-              amp(gExpTable[ampIndex(key)] * op.gain),
+              amp(op.amplitudeAt(key)),
               shift(c.shift[0]) {
             op.setPitch(0, shift);
             increment = op.increment;
@@ -246,11 +246,11 @@ public:
             const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
             if constexpr (!kSteadyLevel) {
                 const int am = c.am[i];
-                if (am != latch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) latch = am;
+                if (am != latch && crosses(prevWave, w)) latch = am;
                 const int k = envelopes[i] - latch;
                 if (k != key) {
                     key = k;
-                    amp = gExpTable[ampIndex(k)] * op.gain;
+                    amp = op.amplitudeAt(k);
                 }
             }
             prevWave = w;
@@ -334,6 +334,11 @@ public:
 
 private:
     static int ampIndex(int i) { return std::clamp(i, kAmpIndexLow, kAmpIndexHigh); }
+    // The amplitude for an envelope less the latched modulation.
+    double amplitudeAt(int key) const { return gExpTable[ampIndex(key)] * gain; }
+    // Whether the wave crossed zero from the sample before: the crossing
+    // latches the amplitude modulation.
+    static bool crosses(double before, double w) { return (before < 0.0 && w >= 0.0) || (before > 0.0 && w <= 0.0); }
 
     template <bool kFeedback, bool kModulated, bool kSteadyPitch>
     void renderSteps(const double* modulation, const CFmStretchControls& c, int k, int frames, double* out) {
@@ -390,8 +395,8 @@ private:
             ampValue = gNoiseAmpTable[ampIndex(envelope)];
             dying = keyState == 2 && ampValue <= 0.0;
         } else {
-            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
-            dying = keyState == 2 && gExpTable[ampIndex(envelope)] == 0;
+            ampValue = amplitudeAt(envelope - amLatch);
+            dying = keyState == 2 && silent(envelope);
         }
     }
 
@@ -399,9 +404,9 @@ private:
         const double w = wave[((offset + phase) >> 10) & (kWaveLength - 1)];
         // A crossing latches am; when am is the latched value already, the
         // latch cannot change.
-        if (am != amLatch && ((prevWave < 0.0 && w >= 0.0) || (prevWave > 0.0 && w <= 0.0))) {
+        if (am != amLatch && crosses(prevWave, w)) {
             amLatch = am;
-            ampValue = gExpTable[ampIndex(envelope - amLatch)] * gain;
+            ampValue = amplitudeAt(envelope - amLatch);
         }
         prevWave = w;
         amplitude = ampValue;

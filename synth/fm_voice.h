@@ -44,10 +44,11 @@ public:
     bool oscKeySync = true;  // note-on resets the operators' phases
     int bendRange = 2;       // 0..127
 
-private:
     // Whether rendering may draw from the shared noise generator: the fourth
     // operator as the noise source, or the chip LFO's noise wave.
     bool drawsNoise() const { return ops[3].noisePeriod != 0 || chipLfo.wave == CChipLfo::kNoise; }
+
+private:
 
     template <int Algorithm>
     class Run;

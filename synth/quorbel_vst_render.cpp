@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "synth/quorbel_vst.h"
+#include "synth/rotated_sine.h"
 
 namespace {
 
@@ -36,47 +37,25 @@ float lf2Shape(int type, int64_t m, double p, double depth) {
 
 // LF2's sine (any other type) for frames n0 .. n0+count-1 and a usable
 // period p, each value exactly sin(n x -2 pi / p) x depth in single
-// precision. The sine is rotated from an exact start sample by sample; each
-// value carries a bound on its distance from the exact one (the arguments'
-// rounding, the rotation's drift, the libm results' own error, the scaling by
-// depth). Where rounding to single precision could go either way within that
-// bound, the sample is computed exactly; elsewhere every double within the
-// bound rounds to the same float, the exact one included.
+// precision: rotated where rounding to single precision cannot go either
+// way, computed exactly elsewhere.
 void lf2SineRun(float* g, int64_t n0, int count, double p, double depth) {
-    constexpr double kEps = 0x1p-52;
     auto exact = [&](int i) {
         return static_cast<float>(std::sin((n0 + i) * (-2.0 * std::numbers::pi) / p) * depth);
     };
     const double turn = (-2.0 * std::numbers::pi) / p;
     const double x0 = n0 * (-2.0 * std::numbers::pi) / p;
-    const double reach = std::fabs(x0) + count * std::fabs(turn);
-    const double sineError = 4.0 * (8.0 * kEps * reach + (count + 2) * (2e-15 + kEps * std::fabs(turn)) + 1e-15);
-    const double valueError = sineError * std::fabs(depth) * 1.01;
-    if (count < 4 || !(valueError < 1e-6) || !(std::fabs(depth) < 1e6) || n0 > (int64_t{1} << 52)) {
-        for (int i = 0; i < count; ++i) g[i] = exact(i);
-        return;
-    }
-    const double turnSin = std::sin(turn);
-    const double turnCos = std::cos(turn);
-    double s = std::sin(x0);
-    double c = std::cos(x0);
-    for (int i = 0; i < count; ++i) {
-        const double v = s * depth;
-        const double e = valueError + std::fabs(v) * 0x1p-49;
+    const bool rotated = n0 <= (int64_t{1} << 52) && rotateSine(x0, turn, depth, count, 1e-6, [&](int i, double v, double e) {
         const float low = static_cast<float>(v - e);
         const float high = static_cast<float>(v + e);
         g[i] = low == high ? low : exact(i);
-        const double next = s * turnCos + c * turnSin;
-        c = c * turnCos - s * turnSin;
-        s = next;
-    }
+    });
+    if (!rotated)
+        for (int i = 0; i < count; ++i) g[i] = exact(i);
 }
 
-// Whether a voice may draw from the shared noise generator while it renders:
-// its fourth operator as the noise source, or its chip LFO's noise wave.
-bool drawsNoise(const CFmVoice& v) {
-    return v.active != 0 && (v.ops[3].noisePeriod != 0 || v.chipLfo.wave == CChipLfo::kNoise);
-}
+// Whether a voice draws from the shared noise generator while it renders.
+bool drawsNoise(const CFmVoice& v) { return v.active != 0 && v.drawsNoise(); }
 
 }  // namespace
 

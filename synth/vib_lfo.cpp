@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "synth/rotated_sine.h"
+
 namespace {
 
 // Longest cycle in samples: a rate of 0 (or too slow to count) holds the
@@ -120,40 +122,28 @@ void CVibLfo::compute(int* vibrato, int frames) {
     }
 }
 
-// The sine rotated from an exact start sample by sample, at most kStretch
-// samples from each start. Each value carries a bound on its distance from
-// the exact one (argument rounding, the rotation's drift, the scaling); where
-// truncation to whole units could go either way within that bound, the sample
-// is computed exactly, so every value is the one step gives.
+// The sine rotated from an exact start, at most kStretch samples from each
+// start; where truncation to whole units could go either way within a
+// value's bound, the sample is computed exactly, so every value is the one
+// step gives.
 void CVibLfo::runSine(int* vibrato, int frames, double delay, double period) {
     constexpr int kStretch = 64;
-    constexpr double kEps = 0x1p-52;
     const double scale = sampleRate * depth / 2000.0;
     const double turn = (-2.0 * std::numbers::pi) / period;
-    const double turnSin = std::sin(turn);
-    const double turnCos = std::cos(turn);
     for (int i = 0; i < frames;) {
         const int length = std::min(kStretch, frames - i);
         const double x0 = (count + 1 - delay) * (-2.0 * std::numbers::pi) / period;
-        const double reach = std::fabs(x0) + length * std::fabs(turn);
-        const double sineError = 4.0 * (8.0 * kEps * reach + (length + 2) * (2e-15 + kEps * std::fabs(turn)) + 1e-15);
-        const double valueError = sineError * std::fabs(scale) * 1.01;
-        if (length < 4 || !(valueError < 0.25) || !(std::fabs(scale) < 1e6)) {
-            for (int j = 0; j < length; ++j, ++i) vibrato[i] = static_cast<int>(sine(++count, delay, period));
-            continue;
-        }
-        double s = std::sin(x0);
-        double c = std::cos(x0);
-        for (int j = 0; j < length; ++j, ++i) {
-            ++count;
-            const double v = s * scale;
-            const double e = valueError + std::fabs(v) * 0x1p-49;
+        const int start = count;
+        const bool rotated = rotateSine(x0, turn, scale, length, 0.25, [&](int j, double v, double e) {
             const int low = static_cast<int>(static_cast<float>(v - e));
             const int high = static_cast<int>(static_cast<float>(v + e));
-            vibrato[i] = low == high ? low : static_cast<int>(sine(count, delay, period));
-            const double next = s * turnCos + c * turnSin;
-            c = c * turnCos - s * turnSin;
-            s = next;
+            vibrato[i + j] = low == high ? low : static_cast<int>(sine(start + j + 1, delay, period));
+        });
+        if (rotated) {
+            count += length;
+            i += length;
+            continue;
         }
+        for (int j = 0; j < length; ++j, ++i) vibrato[i] = static_cast<int>(sine(++count, delay, period));
     }
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -144,34 +145,32 @@ Performance controllers() {
     return p;
 }
 
-// A host changing effect and filter settings between blocks while notes
-// sound: delay times and chorus depths move the write positions and silence
-// the lines.
-Performance hostChanges() {
-    Performance p = chord({50, 62, 69, 74}, 100, 16000, 10000);
-    const Setting moves[] = {{75, 0.05f}, {69, 0.5f}, {73, 0.2f},  {79, 0.9f}, {75, 0.011f}, {70, 0.8f},
-                             {77, 0.3f},  {76, 0.9f}, {89, 0.25f}, {63, 0.5f}, {64, 0.1f},   {75, 0.3f}};
-    int frame = 1323;
+// The performance with the settings set one after another, the first at
+// frame first and each next every frames later.
+Performance withParameterMoves(Performance p, std::initializer_list<Setting> moves, int first, int every) {
+    int frame = first;
     for (const Setting& m : moves) {
         p.steps.push_back(param(frame, m.index, m.value));
-        frame += 1764;
+        frame += every;
     }
     std::stable_sort(p.steps.begin(), p.steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
     return p;
 }
 
+// A host changing effect and filter settings between blocks while notes
+// sound: delay times and chorus depths move the write positions and silence
+// the lines.
+Performance hostChanges() {
+    return withParameterMoves(chord({50, 62, 69, 74}, 100, 16000, 10000),
+                              {{75, 0.05f}, {69, 0.5f}, {73, 0.2f}, {79, 0.9f}, {75, 0.011f}, {70, 0.8f},
+                               {77, 0.3f}, {76, 0.9f}, {89, 0.25f}, {63, 0.5f}, {64, 0.1f}, {75, 0.3f}},
+                              1323, 1764);
+}
+
 // The chorus switched from mono, where one unit runs twice a frame, to
 // stereo and back while notes sound: the two units' modulation apart.
 Performance chorusModes() {
-    Performance p = eightNotes();
-    const Setting moves[] = {{68, 1.0f}, {73, 0.7f}, {68, 0.5f}, {68, 1.0f}};
-    int frame = 2205;
-    for (const Setting& m : moves) {
-        p.steps.push_back(param(frame, m.index, m.value));
-        frame += 3969;
-    }
-    std::stable_sort(p.steps.begin(), p.steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
-    return p;
+    return withParameterMoves(eightNotes(), {{68, 1.0f}, {73, 0.7f}, {68, 0.5f}, {68, 1.0f}}, 2205, 3969);
 }
 
 // The global filter switched on and later off again while LF2 moves its
