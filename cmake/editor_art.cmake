@@ -14,4 +14,8 @@ function(add_editor_art target root)
     DEPENDS make_editor_art ${root}/assets/editor/glyphs.txt
     COMMENT "Drawing the editor's pictures")
   target_sources(${target} PRIVATE ${out_cpp})
+  # Without debug information: the compiler would describe each picture's
+  # bytes there as the constant's value, a second copy of every picture in
+  # the library.
+  set_source_files_properties(${out_cpp} PROPERTIES COMPILE_OPTIONS -g0)
 endfunction()

@@ -1,7 +1,11 @@
 // The editor's pictures as the library carries them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/c_bitmap.h"
@@ -62,6 +66,17 @@ TEST(EditorArt, TheGlyphSheetHoldsNinetyFourDistinctGlyphsInTheirCells) {
     }
     EXPECT_EQ(shapes.size(), 94u);
     sheet->forget();
+}
+
+TEST(EditorArt, ThePlugInFileCarriesEachPictureOnce) {
+    std::ifstream in(QUORBEL_SO_PATH, std::ios::binary);
+    ASSERT_TRUE(in) << QUORBEL_SO_PATH;
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    size_t streams = 0;
+    for (size_t at = file.find(kPngSignature); at != std::string::npos; at = file.find(kPngSignature, at + 1))
+        ++streams;
+    EXPECT_EQ(streams, embeddedResources().size());
 }
 
 }  // namespace
