@@ -106,6 +106,51 @@ TEST(ParameterDisplays, ValueTexts) {
     for (int i : {80, 89, 96, 55, 62, -1, 97}) EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(i, b); }, 'X'), untouched) << i;
 }
 
+// Every numeric text away from 0, parameter by parameter, in the order set.
+// The normalised values are odd multiples of 1/128: their decimals end in a
+// 5 at the seventh place, so the truncated text is the same whether the
+// engine's single-precision steps land a little above or below the value.
+struct DisplayCase {
+    int index;
+    float value;
+    const char* text;
+};
+const DisplayCase kNumericTexts[] = {
+    // The voice's own integer, int(x * maximum + 0.0001).
+    {0, 5.0f / 7.0f, "5"},          {6, 200.0f / 255.0f, "200"},  {11, 1.0f, "31"},
+    {16, 0.5f, "63"},               {19, 7.0f / 99.0f, "7"},      {54, 2.0f / 3.0f, "2"},
+    // Q as moogResonance; bandwidth x * 4 shown / 4; gainDb x * 25 shown / 25.
+    {65, 3.0f / 128, "0.023437"},   {66, 45.0f / 128, "0.351562"}, {66, 1.0f, "1.000000"},
+    {67, 81.0f / 128, "0.632812"},  {67, 1.0f / 128, "0.007812"},  {67, 1.0f, "1.000000"},
+    // Chorus: depth x * 127 shown / 127; rate e^(11x) / 100 shown as
+    // ln(100 rate) / 11; feedback, level and spread as set.
+    {69, 5.0f / 128, "0.039062"},   {69, 127.0f / 128, "0.992187"},
+    {70, 81.0f / 128, "0.632812"},  {70, 13.0f / 128, "0.101562"},
+    {71, 45.0f / 128, "0.351562"},  {72, 99.0f / 128, "0.773437"}, {72, 1.0f, "1.000000"},
+    {73, 25.0f / 128, "0.195312"},  {73, 111.0f / 128, "0.867187"},
+    // Delay: the time, x * 999 ms shown / 999, moves only while the delay is on.
+    {74, 0.5f, "MONO"},             {75, 77.0f / 128, "0.601562"},
+    {76, 37.0f / 128, "0.289062"},  {76, 1.0f, "1.000000"},
+    // Tone at 10^((56x + 30) / 20) Hz, shown as (20 log10(f) - 30) / 56.
+    {77, 81.0f / 128, "0.632812"},  {78, 19.0f / 128, "0.148437"}, {79, 107.0f / 128, "0.835937"},
+};
+
+TEST(ParameterDisplays, NumericTextsAwayFromZero) {
+    QuorbelProbe p;
+    auto display = [&](int i) { return written([&](char* b) { p.getParameterDisplay(i, b); }); };
+    for (const DisplayCase& c : kNumericTexts) {
+        p.set(c.index, c.value);
+        EXPECT_EQ(display(c.index), field(c.text)) << c.index << " " << c.value;
+    }
+    // The global cutoff's level, (1 - F) / 4 + F with the second LFO off,
+    // as the renderer last set it.
+    for (const DisplayCase& c : {DisplayCase{64, 81.0f / 128, "0.724609"}, DisplayCase{64, 3.0f / 128, "0.267578"}}) {
+        p.set(c.index, c.value);
+        p.render(1);
+        EXPECT_EQ(display(c.index), field(c.text)) << c.value;
+    }
+}
+
 TEST(NumberTexts, FixedPointTruncatesAndFitsEightCharacters) {
     struct Case {
         float value;
