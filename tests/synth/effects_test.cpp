@@ -77,6 +77,46 @@ TEST(DelayUnit, FreshUnitFiltersThroughItsToneLowPass) {
     EXPECT_EQ(d->writeIndex, 220500);
 }
 
+TEST(DelayUnit, ToneFiltersTheNewInputAndTheEchoesFeedBackUnfiltered) {
+    auto d = std::make_unique<CDelay>();
+    d->enabled = true;
+    d->tone.frequency = 2000.0;
+    d->tone.setType(0.125f);  // low-pass, Q 1
+    d->placeTime(10.0);       // 441 samples
+    d->wet = 0.75;
+    d->feedback = 0.5;
+    constexpr int kEcho = 441, kFrames = 5 * kEcho;
+
+    // The low-pass's impulse response, the cookbook's coefficients at Q 1
+    // divided by a0, summed in the filter's order.
+    const double w0 = 2000.0 * 6.2831854820251465 / 44100.0;
+    const double alpha = std::sin(w0) / 2.0, c = std::cos(w0);
+    const double a0 = 1.0 + alpha, a1 = -2.0 * c, a2 = 1.0 - alpha;
+    const double b0 = (1.0 - c) / 2.0, b1 = 1.0 - c, b2 = (1.0 - c) / 2.0;
+    std::vector<double> h(kFrames);
+    for (int n = 0; n < kFrames; ++n) {
+        const double x = n == 0, x1 = n == 1, x2 = n == 2;
+        const double y1 = n >= 1 ? h[n - 1] : 0.0, y2 = n >= 2 ? h[n - 2] : 0.0;
+        h[n] = (b0 / a0) * x + (b1 / a0) * x1 + (b2 / a0) * x2 - (a1 / a0) * y1 - (a2 / a0) * y2;
+    }
+    // The line takes the filtered input plus what it gave back times the
+    // feedback; the output is the dry input plus the line's echo at wet.
+    std::vector<double> line(kFrames), expected(kFrames);
+    for (int n = 0; n < kFrames; ++n) {
+        const double echo = n >= kEcho ? line[n - kEcho] : 0.0;
+        line[n] = h[n] + echo * d->feedback;
+        expected[n] = echo * d->wet + (n == 0);
+    }
+
+    std::vector<double> out(kFrames);
+    for (int n = 0; n < kFrames; ++n) out[n] = d->process(n == 0 ? 1.0 : 0.0);
+    for (int n = 0; n < kEcho; ++n) ASSERT_EQ(out[n], n == 0 ? 1.0 : 0.0) << n;
+    for (int n = kEcho; n < kFrames; ++n) ASSERT_NEAR(out[n], expected[n], 1e-12) << n;
+    // Each echo starts at its time with the filter's first sample, at half
+    // the level of the one before (the response has long died by then).
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(out[k * kEcho], 0.75 * std::pow(0.5, k - 1) * h[0], 1e-12) << k;
+}
+
 TEST(ChorusUnit, RampComesBackAtTheBaseDelayPlusTheSineSwing) {
     auto c = std::make_unique<CChorus>();
     c->enabled = true;
