@@ -23,7 +23,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "no Xvfb to run against";
+        if (!server->installed) GTEST_SKIP() << server->failure;
+        ASSERT_TRUE(server->running()) << server->failure;
         EditorTest::SetUp();
         x = xcb_connect(server->display.c_str(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(x), 0);

@@ -32,7 +32,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "no Xvfb to run against";
+        if (!server->installed) GTEST_SKIP() << server->failure;
+        ASSERT_TRUE(server->running()) << server->failure;
         BankTest::SetUp();
         installUiService(nullptr);  // the real windows
         x = xcb_connect(server->display.c_str(), nullptr);
