@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +48,33 @@ void WriteWav(const fs::path& path) {
 }
 
 struct Outcome {
-    int status = -1;     // as waitpid gives it
-    std::string output;  // standard output and error
+    int status = -1;            // as waitpid gives it
+    bool endedByItself = true;  // before it was sent SIGTERM
+    std::string output;         // standard output and error
 };
+
+// Whether process pid holds pelko's single-instance lock: a bound abstract
+// UNIX socket named "pelko-..." among its open files.
+bool HoldsInstanceLock(pid_t pid) {
+    std::set<std::string> sockets;
+    std::error_code ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.starts_with("socket:[")) sockets.insert(target.substr(8, target.size() - 9));
+    }
+    // Num RefCount Protocol Flags Type St Inode Path
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string skip, inode, path;
+        for (int i = 0; i < 6; ++i) fields >> skip;
+        fields >> inode >> path;
+        if (path.starts_with("@pelko-") && sockets.count(inode)) return true;
+    }
+    return false;
+}
 
 class PelkoSmokeTest : public ::testing::Test {
 protected:
@@ -66,10 +92,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Starts pelko in folder (root unless given) with env; after runFor sends SIGTERM (unless it
-    // ended by itself), and waits at most 20 s more for it to end.
-    Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env, fs::path folder = {}) {
-        if (folder.empty()) folder = root;
+    // Starts pelko in folder (root unless given) with env, its standard
+    // output and error going to output.txt there.
+    pid_t start(const std::vector<std::string>& env, const fs::path& folder) {
         const fs::path log = folder / "output.txt";
         const pid_t child = fork();
         if (child == 0) {
@@ -95,12 +120,19 @@ protected:
             execl(PELKO_PATH, "pelko", static_cast<char*>(nullptr));
             _exit(121);
         }
+        return child;
+    }
+
+    // After runFor sends child SIGTERM (unless it ended by itself), and waits
+    // at most 20 s more for it to end.
+    static Outcome stop(pid_t child, std::chrono::milliseconds runFor, const fs::path& folder) {
         Outcome result;
         const auto deadline = std::chrono::steady_clock::now() + runFor;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(child, &result.status, WNOHANG) == child) return finish(result, log);
+            if (waitpid(child, &result.status, WNOHANG) == child) return withOutput(result, folder);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        result.endedByItself = false;
         kill(child, SIGTERM);
         const auto hardDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (waitpid(child, &result.status, WNOHANG) != child) {
@@ -112,11 +144,16 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return finish(result, log);
+        return withOutput(result, folder);
     }
 
-    static Outcome finish(Outcome result, const fs::path& log) {
-        std::ifstream in(log);
+    Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env, fs::path folder = {}) {
+        if (folder.empty()) folder = root;
+        return stop(start(env, folder), runFor, folder);
+    }
+
+    static Outcome withOutput(Outcome result, const fs::path& folder) {
+        std::ifstream in(folder / "output.txt");
         result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return result;
     }
@@ -148,15 +185,24 @@ TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
 }
 
 TEST_F(PelkoSmokeTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
-    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-    std::thread first([&] { run(std::chrono::seconds(4), env); });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const pid_t first = start(dummyDrivers, root);
+    // However long the first copy takes to start, the second starts once it
+    // holds its lock.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HoldsInstanceLock(first)) {
+        Outcome ended;
+        if (waitpid(first, &ended.status, WNOHANG) == first)
+            FAIL() << "the first copy ended before it took its lock\n" << withOutput(ended, root).output;
+        if (std::chrono::steady_clock::now() > limit)
+            FAIL() << "the first copy took no lock within 60 s\n"
+                   << stop(first, std::chrono::milliseconds(0), root).output;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const fs::path secondRoot = root / "second";
     fs::create_directories(secondRoot);
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome second = run(std::chrono::seconds(10), env, secondRoot);
-    first.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it ended by itself";
+    const Outcome second = run(std::chrono::seconds(60), dummyDrivers, secondRoot);
+    stop(first, std::chrono::milliseconds(0), root);
+    EXPECT_TRUE(second.endedByItself);
     ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
     EXPECT_NE(WEXITSTATUS(second.status), 0);
     EXPECT_NE(second.output.find("pelko is already running"), std::string::npos) << second.output;
