@@ -179,11 +179,11 @@ void printComparison(std::map<std::string, std::vector<double>> (&factors)[2]) {
 int main(int argc, char** argv) {
     // Plug-ins keep settings and presets under the home folder: give them a
     // temporary one.
-    char home[] = "/tmp/plugin_compare_XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", home, 1);
-    setenv("XDG_DATA_HOME", home, 1);
+    std::string home = (std::filesystem::temp_directory_path() / "plugin_compare_XXXXXX").string();
+    if (!mkdtemp(home.data())) return 1;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
     gHostShared.sampleRate = 44100;
     gHostShared.blockSize = kHostBufferFrames;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 inline std::string MakeFuzzHome() {
-    char pattern[] = "/tmp/quorbel-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbel-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
     static std::string home;
     home = pattern;
     setenv("HOME", home.c_str(), 1);

@@ -9,9 +9,8 @@
 #include <string>
 
 inline std::string MakeSongFuzzFolder() {
-    char pattern[] = "/tmp/pelko-song-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    const std::string folder = pattern;
+    std::string folder = (std::filesystem::temp_directory_path() / "pelko-song-fuzz-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
     auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     };
