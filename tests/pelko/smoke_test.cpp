@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,6 +74,14 @@ bool HoldsInstanceLock(pid_t pid) {
         fields >> inode >> path;
         if (path.starts_with("@pelko-") && sockets.count(inode)) return true;
     }
+    return false;
+}
+
+// Whether process pid has a handler of its own for signal.
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
 
@@ -147,6 +156,25 @@ protected:
         return withOutput(result, folder);
     }
 
+    // Waits until ready() holds, however long child takes to start under
+    // load or the sanitizers, but at most a minute: past that, or when child
+    // ended first, it fails saying what child did not get to.
+    static ::testing::AssertionResult awaitReady(pid_t child, const fs::path& folder, const char* what,
+                                                 const std::function<bool()>& ready) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ready()) {
+            Outcome ended;
+            if (waitpid(child, &ended.status, WNOHANG) == child)
+                return ::testing::AssertionFailure()
+                       << "pelko ended before it got to " << what << "\n" << withOutput(ended, folder).output;
+            if (std::chrono::steady_clock::now() > limit)
+                return ::testing::AssertionFailure() << "pelko did not get to " << what << " within 60 s\n"
+                                                     << stop(child, std::chrono::milliseconds(0), folder).output;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     Outcome run(std::chrono::milliseconds runFor, const std::vector<std::string>& env, fs::path folder = {}) {
         if (folder.empty()) folder = root;
         return stop(start(env, folder), runFor, folder);
@@ -163,9 +191,10 @@ protected:
 };
 
 TEST_F(PelkoSmokeTest, RunsWithItsPlugInsAndEndsCleanlyOnSigterm) {
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome result = run(std::chrono::seconds(3), dummyDrivers);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it kept running until asked to stop";
+    const pid_t child = start(dummyDrivers, root);
+    ASSERT_TRUE(awaitReady(child, root, "handle SIGTERM", [&] { return Catches(child, SIGTERM); }));
+    const Outcome result = stop(child, std::chrono::seconds(3), root);
+    EXPECT_FALSE(result.endedByItself) << "it kept running until asked to stop\n" << result.output;
     ASSERT_TRUE(WIFEXITED(result.status)) << "ended by signal " << WTERMSIG(result.status) << "\n" << result.output;
     EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
     EXPECT_EQ(result.output.find("Failed trying to load VST"), std::string::npos) << result.output;
@@ -176,7 +205,10 @@ TEST_F(PelkoSmokeTest, RunsWithItsPlugInsAndEndsCleanlyOnSigterm) {
 
 TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
     fs::remove(root / "data" / "Quorbel.so");
-    const Outcome result = run(std::chrono::seconds(2), dummyDrivers);
+    const pid_t child = start(dummyDrivers, root);
+    ASSERT_TRUE(awaitReady(child, root, "handle SIGTERM", [&] { return Catches(child, SIGTERM); }));
+    const Outcome result = stop(child, std::chrono::seconds(2), root);
+    EXPECT_FALSE(result.endedByItself) << result.output;
     ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
     EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
     std::string expected;
@@ -186,18 +218,7 @@ TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
 
 TEST_F(PelkoSmokeTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
     const pid_t first = start(dummyDrivers, root);
-    // However long the first copy takes to start, the second starts once it
-    // holds its lock.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HoldsInstanceLock(first)) {
-        Outcome ended;
-        if (waitpid(first, &ended.status, WNOHANG) == first)
-            FAIL() << "the first copy ended before it took its lock\n" << withOutput(ended, root).output;
-        if (std::chrono::steady_clock::now() > limit)
-            FAIL() << "the first copy took no lock within 60 s\n"
-                   << stop(first, std::chrono::milliseconds(0), root).output;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(awaitReady(first, root, "its lock", [&] { return HoldsInstanceLock(first); }));
     const fs::path secondRoot = root / "second";
     fs::create_directories(secondRoot);
     const Outcome second = run(std::chrono::seconds(60), dummyDrivers, secondRoot);
