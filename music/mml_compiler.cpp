@@ -47,6 +47,9 @@ private:
     void rest();
     void chordQuote();
     void tie();
+    // Ties that nothing followed in their track join nothing: each tied note
+    // ends at its own length.
+    void undoUnjoinedTies();
     void tieAfterChord(int key, int searchEnd, int onIndex);
     void tupletOpen();
     void parenthesis();
@@ -60,8 +63,16 @@ private:
 };
 
 int Compiler::emitAt(int type, int time, int value) {
-    int& w = track().writeIndex;
+    TrackCompileState& t = track();
+    int& w = t.writeIndex;
     if (w >= kWritableEvents) return -1;
+    if (t.tiesGaveBackTo >= 0) {
+        // What the ties gave back is taken; none of it may remain behind
+        // what is written now.
+        std::fill(events() + w, events() + t.tiesGaveBackTo, SongEvent{});
+        t.tiesGaveBackTo = -1;
+        t.tiesCleared.clear();
+    }
     events()[w] = SongEvent{type, time, false, value, true};
     return w++;
 }
@@ -166,24 +177,35 @@ void Compiler::chordQuote() {
 
 void Compiler::tie() {
     SongEvent* e = events();
-    int& w = track().writeIndex;
+    TrackCompileState& t = track();
+    int& w = t.writeIndex;
+    int tied = -1;
     if (w >= 1 && e[w - 1].type == EV_PORTA_END) {
-        e[w - 1].enabled = false;
-        return;
-    }
-    if (ctx_.lastChordSize > 0) {
+        tied = w - 1;
+    } else if (ctx_.lastChordSize > 0) {
         ctx_.tieAfterChord = true;
         ctx_.tiePosition = w;
         return;
+    } else {
+        for (int i = w - 2; i >= 0 && tied < 0; --i)
+            if (e[i].type == EV_NOTE_ON) tied = i;
     }
-    for (int i = w - 2; i >= 0; --i) {
-        if (e[i].type != EV_NOTE_ON) continue;
-        e[i].enabled = false;
-        // What followed the tied note is given back; none of it may remain
-        // behind what is written next.
-        std::fill(e + i + 1, e + w, SongEvent{});
-        w = i + 1;
-        return;
+    if (tied < 0) return;
+    if (t.tiesGaveBackTo < 0) t.tiesGaveBackTo = w;
+    if (e[tied].enabled) t.tiesCleared.push_back(tied);
+    e[tied].enabled = false;
+    // A tied note gives back its note-off and all that followed it.
+    if (e[tied].type == EV_NOTE_ON) w = tied + 1;
+}
+
+void Compiler::undoUnjoinedTies() {
+    for (int t = 0; t < kTrackCount; ++t) {
+        TrackCompileState& state = ctx_.tracks[t];
+        if (state.tiesGaveBackTo < 0) continue;
+        state.writeIndex = state.tiesGaveBackTo;
+        for (int i : state.tiesCleared) ctx_.slot->events[t][i].enabled = true;
+        state.tiesGaveBackTo = -1;
+        state.tiesCleared.clear();
     }
 }
 
@@ -469,6 +491,7 @@ void Compiler::finish() {
         }
         ctx_.chordOpen = false;
     }
+    undoUnjoinedTies();
     ExpandRepeats(ctx_.slotIndex);
     ctx_.slot->loaded = true;
 }

@@ -80,7 +80,7 @@ TEST(MmlTies, TiedNotesJoinTheirNeighbours) {
           On(53, 48), On(57, 48), Off(48, 96), Off(53, 96), Off(57, 96)}},
         {"'ceg'&c", {On(48, 0), On(52, 0), On(55, 0), Skip(48, 48), Off(52, 48), Off(55, 48), Skip(48, 48),
                       Off(48, 96)}},
-        {"(c4e)&", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 52, 48, false}}},
+        {"(c4e)&d", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 52, 48, false}, On(50, 48), Off(50, 96)}},
     });
 }
 
