@@ -13,6 +13,8 @@ TEST(MmlLengths, NotesLastTheirWrittenLength) {
         {"c*30", {On(48, 0), Off(48, 30)}},
         {"c4^8", {On(48, 0), Off(48, 72)}},
         {"c4^8^16", {On(48, 0), Off(48, 84)}},
+        // Two additions at most: a third "^" and the digits behind it are skipped.
+        {"c4^8^16^32 d", {On(48, 0), Off(48, 84), On(50, 84), Off(50, 132)}},
         {"c0", {On(48, 0), Off(48, 48)}},
         {"c193", {On(48, 0), Off(48, 48)}},
         {"c.", {On(48, 0), Off(48, 72)}},
