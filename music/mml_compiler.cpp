@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "music/compile_context.h"
 #include "music/file_bytes.h"
@@ -52,14 +53,27 @@ private:
     void undoUnjoinedTies();
     void tieAfterChord(int key, int searchEnd, int onIndex);
     void tupletOpen();
+    // Pairs every "{" of the text with the "}" that closes it, in one pass.
+    void findTuplets();
     void parenthesis();
     void portamento(int letter);
     void atCommand();
     void tempo(int value);
     void velocityList();
 
+    // A tuplet of the text: where its body starts, where its length is read
+    // (after its "}", or at the end of the text when none closes it) and the
+    // notes and rests in between.
+    struct TupletSpan {
+        size_t body;
+        size_t lengthAt;
+        int elements;  // until its "}" is found: the notes and rests before the body
+    };
+
     SongText& text_;
     CompileContext& ctx_;
+    std::vector<TupletSpan> tuplets_;
+    bool tupletsFound_ = false;
 };
 
 int Compiler::emitAt(int type, int time, int value) {
@@ -209,16 +223,42 @@ void Compiler::undoUnjoinedTies() {
     }
 }
 
-void Compiler::tupletOpen() {
+void Compiler::findTuplets() {
     const size_t resume = text_.position();
-    int count = 0;
-    int c;
-    while ((c = text_.get()) != SongText::kEnd && c != '}')
-        if (IsNoteLetter(c) || c == 'r' || c == 'R') ++count;
-    const int total = ParseLengthSum(text_, record().defaultLength);
+    text_.seek(0);
+    size_t unclosed = 0;  // tuplets_ from here on wait for their "}"
+    int elements = 0;     // notes and rests from the start of the text
+    const auto close = [&] {
+        for (; unclosed < tuplets_.size(); ++unclosed) {
+            TupletSpan& t = tuplets_[unclosed];
+            t.lengthAt = text_.position();
+            t.elements = elements - t.elements;
+        }
+    };
+    for (int c = text_.get(); c != SongText::kEnd; c = text_.get()) {
+        if (c == '{')
+            tuplets_.push_back({text_.position(), 0, elements});
+        else if (c == '}')
+            close();
+        else if (IsNoteLetter(c) || c == 'r' || c == 'R')
+            ++elements;
+    }
+    close();
     text_.seek(resume);
-    if (count == 0) return;
-    ctx_.tupletShare = static_cast<int>(std::ceil(static_cast<float>(total) / static_cast<float>(count)));
+    tupletsFound_ = true;
+}
+
+void Compiler::tupletOpen() {
+    if (!tupletsFound_) findTuplets();
+    const size_t body = text_.position();
+    // Every "{" of the text is in the list, in the order of the text.
+    const TupletSpan& t = *std::lower_bound(tuplets_.begin(), tuplets_.end(), body,
+                                            [](const TupletSpan& s, size_t at) { return s.body < at; });
+    text_.seek(t.lengthAt);
+    const int total = ParseLengthSum(text_, record().defaultLength);
+    text_.seek(body);
+    if (t.elements == 0) return;
+    ctx_.tupletShare = static_cast<int>(std::ceil(static_cast<float>(total) / static_cast<float>(t.elements)));
     ctx_.tupletRemaining = total;
     ctx_.tupletActive = true;
 }

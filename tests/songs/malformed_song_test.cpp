@@ -28,6 +28,10 @@ TEST(MalformedSongs, MendedCasesCompileWhatTheyCan) {
         {"{}4 c", {On(48, 0), Off(48, 48)}},
         {"{V10}4 c", {{EV_VOLUME, 10, 0}, On(48, 0), Off(48, 48)}},
         {"{", {}},
+        // Each "{" counts up to the next "}", even when another opens on the
+        // way; without a "}" the elements share the default length.
+        {"{c{d}4", {On(48, 0), Off(48, 24), On(50, 24), Off(50, 72)}},
+        {"{cd", {On(48, 0), Off(48, 24), On(50, 24), Off(50, 48)}},
         // A portamento without a target note ends on its start note.
         {"(c4 x) d", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 48, 48}, On(50, 48), Off(50, 96)}},
         {"(c4", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 48, 48}}},
