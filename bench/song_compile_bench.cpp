@@ -1,5 +1,7 @@
-// Compiling songs at start-up: the slot reset that comes first, and a song of
-// eight busy tracks with repeats to unroll.
+// Compiling songs at start-up: the slot reset that comes first, a song of
+// eight busy tracks with repeats to unroll, and a text of tuplet openings that
+// never close beside one of as many plain notes: both should take time in
+// proportion to their length.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,6 +32,19 @@ void BM_CompileBusySong(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * song.size()));
 }
 BENCHMARK(BM_CompileBusySong)->Unit(benchmark::kMillisecond);
+
+// A text of state.range(0) bytes, each the given one.
+void CompileRepeatedByte(benchmark::State& state, char byte) {
+    const std::string song(static_cast<size_t>(state.range(0)), byte);
+    for (auto _ : state) CompileSongText(song, 0, "data/bench.tlx");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * song.size()));
+}
+
+void BM_CompileUnclosedTuplets(benchmark::State& state) { CompileRepeatedByte(state, '{'); }
+BENCHMARK(BM_CompileUnclosedTuplets)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_CompilePlainNotes(benchmark::State& state) { CompileRepeatedByte(state, 'c'); }
+BENCHMARK(BM_CompilePlainNotes)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

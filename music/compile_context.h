@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "music/song_store.h"
 
@@ -16,6 +17,10 @@ struct TrackCompileState {
     int gateMode = 0;     // 0: sound gateValue eighths of a note; 1: its length less gateValue ticks
     int volumeStep = 1;   // step of "~" and "_" without a number
     int repeatStart = 0;  // event index of the track's last "|:"
+    // Ties met since the track's last write. What they gave back stays in
+    // place until the next write, so ties that end the track can be undone.
+    int tiesGaveBackTo = -1;      // writeIndex before those ties; -1 when there were none
+    std::vector<int> tiesCleared;  // events whose enabled flag those ties cleared
 };
 
 struct CompileContext {

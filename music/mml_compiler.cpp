@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "music/compile_context.h"
 #include "music/file_bytes.h"
@@ -47,21 +48,45 @@ private:
     void rest();
     void chordQuote();
     void tie();
+    // Ties that nothing followed in their track join nothing: each tied note
+    // ends at its own length.
+    void undoUnjoinedTies();
     void tieAfterChord(int key, int searchEnd, int onIndex);
     void tupletOpen();
+    // Pairs every "{" of the text with the "}" that closes it, in one pass.
+    void findTuplets();
     void parenthesis();
     void portamento(int letter);
     void atCommand();
     void tempo(int value);
     void velocityList();
 
+    // A tuplet of the text: where its body starts, where its length is read
+    // (after its "}", or at the end of the text when none closes it) and the
+    // notes and rests in between.
+    struct TupletSpan {
+        size_t body;
+        size_t lengthAt;
+        int elements;  // until its "}" is found: the notes and rests before the body
+    };
+
     SongText& text_;
     CompileContext& ctx_;
+    std::vector<TupletSpan> tuplets_;
+    bool tupletsFound_ = false;
 };
 
 int Compiler::emitAt(int type, int time, int value) {
-    int& w = track().writeIndex;
+    TrackCompileState& t = track();
+    int& w = t.writeIndex;
     if (w >= kWritableEvents) return -1;
+    if (t.tiesGaveBackTo >= 0) {
+        // What the ties gave back is taken; none of it may remain behind
+        // what is written now.
+        std::fill(events() + w, events() + t.tiesGaveBackTo, SongEvent{});
+        t.tiesGaveBackTo = -1;
+        t.tiesCleared.clear();
+    }
     events()[w] = SongEvent{type, time, false, value, true};
     return w++;
 }
@@ -166,37 +191,74 @@ void Compiler::chordQuote() {
 
 void Compiler::tie() {
     SongEvent* e = events();
-    int& w = track().writeIndex;
+    TrackCompileState& t = track();
+    int& w = t.writeIndex;
+    int tied = -1;
     if (w >= 1 && e[w - 1].type == EV_PORTA_END) {
-        e[w - 1].enabled = false;
-        return;
-    }
-    if (ctx_.lastChordSize > 0) {
+        tied = w - 1;
+    } else if (ctx_.lastChordSize > 0) {
         ctx_.tieAfterChord = true;
         ctx_.tiePosition = w;
         return;
+    } else {
+        for (int i = w - 2; i >= 0 && tied < 0; --i)
+            if (e[i].type == EV_NOTE_ON) tied = i;
     }
-    for (int i = w - 2; i >= 0; --i) {
-        if (e[i].type != EV_NOTE_ON) continue;
-        e[i].enabled = false;
-        // What followed the tied note is given back; none of it may remain
-        // behind what is written next.
-        std::fill(e + i + 1, e + w, SongEvent{});
-        w = i + 1;
-        return;
+    if (tied < 0) return;
+    if (t.tiesGaveBackTo < 0) t.tiesGaveBackTo = w;
+    if (e[tied].enabled) t.tiesCleared.push_back(tied);
+    e[tied].enabled = false;
+    // A tied note gives back its note-off and all that followed it.
+    if (e[tied].type == EV_NOTE_ON) w = tied + 1;
+}
+
+void Compiler::undoUnjoinedTies() {
+    for (int t = 0; t < kTrackCount; ++t) {
+        TrackCompileState& state = ctx_.tracks[t];
+        if (state.tiesGaveBackTo < 0) continue;
+        state.writeIndex = state.tiesGaveBackTo;
+        for (int i : state.tiesCleared) ctx_.slot->events[t][i].enabled = true;
+        state.tiesGaveBackTo = -1;
+        state.tiesCleared.clear();
     }
 }
 
-void Compiler::tupletOpen() {
+void Compiler::findTuplets() {
     const size_t resume = text_.position();
-    int count = 0;
-    int c;
-    while ((c = text_.get()) != SongText::kEnd && c != '}')
-        if (IsNoteLetter(c) || c == 'r' || c == 'R') ++count;
-    const int total = ParseLengthSum(text_, record().defaultLength);
+    text_.seek(0);
+    size_t unclosed = 0;  // tuplets_ from here on wait for their "}"
+    int elements = 0;     // notes and rests from the start of the text
+    const auto close = [&] {
+        for (; unclosed < tuplets_.size(); ++unclosed) {
+            TupletSpan& t = tuplets_[unclosed];
+            t.lengthAt = text_.position();
+            t.elements = elements - t.elements;
+        }
+    };
+    for (int c = text_.get(); c != SongText::kEnd; c = text_.get()) {
+        if (c == '{')
+            tuplets_.push_back({text_.position(), 0, elements});
+        else if (c == '}')
+            close();
+        else if (IsNoteLetter(c) || c == 'r' || c == 'R')
+            ++elements;
+    }
+    close();
     text_.seek(resume);
-    if (count == 0) return;
-    ctx_.tupletShare = static_cast<int>(std::ceil(static_cast<float>(total) / static_cast<float>(count)));
+    tupletsFound_ = true;
+}
+
+void Compiler::tupletOpen() {
+    if (!tupletsFound_) findTuplets();
+    const size_t body = text_.position();
+    // Every "{" of the text is in the list, in the order of the text.
+    const TupletSpan& t = *std::lower_bound(tuplets_.begin(), tuplets_.end(), body,
+                                            [](const TupletSpan& s, size_t at) { return s.body < at; });
+    text_.seek(t.lengthAt);
+    const int total = ParseLengthSum(text_, record().defaultLength);
+    text_.seek(body);
+    if (t.elements == 0) return;
+    ctx_.tupletShare = static_cast<int>(std::ceil(static_cast<float>(total) / static_cast<float>(t.elements)));
     ctx_.tupletRemaining = total;
     ctx_.tupletActive = true;
 }
@@ -469,6 +531,7 @@ void Compiler::finish() {
         }
         ctx_.chordOpen = false;
     }
+    undoUnjoinedTies();
     ExpandRepeats(ctx_.slotIndex);
     ctx_.slot->loaded = true;
 }

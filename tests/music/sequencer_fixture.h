@@ -46,7 +46,8 @@ struct Received {
 class SequencerTest : public HostTest {
 protected:
     static constexpr int kSlot = 2;
-    // At tempo 125 a tick is exactly 10,000 us: one whole tick per call.
+    // At tempo 125 a tick is 10,000 us, to within rounding: one tick a call
+    // (the clock reads 1.0000000000000002 after the first).
     static constexpr int kOneTickPerCallTempo = 125;
 
     void SetUp() override {

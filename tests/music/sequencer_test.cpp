@@ -28,19 +28,23 @@ using SequencerClockTest = SequencerTest;
 TEST_F(SequencerClockTest, EventsFallDueWhenTheClockReachesTheirTick) {
     const struct {
         int tempo;
+        int64_t callUs;                         // clock time between calls
         std::vector<std::vector<int>> perCall;  // keys started in calls 1, 2, ...
     } cases[] = {
-        // 1.0 tick a call: an event exactly at the clock is due.
-        {125, {{48, 50, 52}, {}, {53}}},
+        // A tick of exactly 12,500 us: the clock reads exactly 1, 2, 3, and
+        // an event exactly at the clock is due.
+        {100, 12500, {{48, 50, 52}, {}, {53}}},
+        // About 1.0 tick a call: the clock reads 1.0000000000000002 after the first.
+        {125, 10000, {{48, 50, 52}, {}, {53}}},
         // 0.96 tick a call: 0.96, 1.92, 2.88, 3.84.
-        {120, {{48, 50}, {52}, {}, {53}}},
+        {120, 10000, {{48, 50}, {52}, {}, {53}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tempo);
         put(0, {Ev(EV_NOTE_ON, 0, 48), Ev(EV_NOTE_ON, 0, 50), Ev(EV_NOTE_ON, 1, 52), Ev(EV_NOTE_ON, 3, 53)});
         play(c.tempo);
         for (size_t call = 0; call < c.perCall.size(); ++call)
-            EXPECT_EQ(notesOn(tick()[0]), c.perCall[call]) << "call " << call + 1;
+            EXPECT_EQ(notesOn(tick(c.callUs)[0]), c.perCall[call]) << "call " << call + 1;
     }
 }
 

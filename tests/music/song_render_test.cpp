@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <dlfcn.h>
 #include <sys/wait.h>
 
@@ -20,17 +21,19 @@ namespace {
 // its end, so that no test in it unloads the library.
 void* const kPluginHeld = dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_LOCAL);
 
-// A song in three one-second parts at tempo 120, then silence: track 1 plays
-// a4 (440 Hz), track 2 e5 (659.26 Hz), track 9 a sampled 1,000 Hz tone; the
-// FM voice is one sine operator.
-const char* const kSong =
-    "/ one part after the other, then silence\r\n"
+// Voice 1: one sine operator.
+const std::string kSineVoice =
     "(@1\r\n"
     "31,0,0,15,0,0,0,1,0,0,0\r\n"
     "31,0,0,15,0,127,0,1,0,0,0\r\n"
     "31,0,0,15,0,127,0,1,0,0,0\r\n"
     "31,0,0,15,0,127,0,1,0,0,0\r\n"
-    "7,0,15)\r\n"
+    "7,0,15)\r\n";
+
+// A song in three one-second parts at tempo 120, then silence: track 1 plays
+// a4 (440 Hz), track 2 e5 (659.26 Hz), track 9 a sampled 1,000 Hz tone.
+const std::string kSong =
+    "/ one part after the other, then silence\r\n" + kSineVoice +
     ".A=tone.kvblist\r\n"
     "(T1)\r\n"
     "T120 @1 V16 P3 K0 @K0 Z o4 a2 r2 r1\r\n"
@@ -100,6 +103,17 @@ TEST_F(SongRenderTest, EachTrackSoundsAtItsPitchAndTheSongFallsSilent) {
     int peak = 0;
     for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 32767) << "never at full scale";
+}
+
+// A tie that ends the song joins nothing: the note ends after its quarter of
+// a second as it would without the tie.
+TEST_F(SongRenderTest, ATieAtTheEndLetsItsNoteEnd) {
+    std::ofstream(dir / "tie.tlx", std::ios::binary) << kSineVoice << "(T1)\r\nT120 @1 V16 P3 K0 @K0 Z o4 a4&";
+    ASSERT_EQ(RenderSongOffline((dir / "tie.tlx").string(), QUORBEL_SO_PATH, out, 1.5), "");
+    const WavContents wav = ReadWavFile(out);
+    ASSERT_TRUE(wav.ok);
+    EXPECT_GT(rms(window(wav.samples, 0.05, 0.2)), 1000.0);
+    EXPECT_LT(rms(window(wav.samples, 1.0, 1.5)), 3.0);
 }
 
 // A song whose sampled voices come from a sample bank: one entry of 2,000

@@ -16,10 +16,22 @@ TEST(MalformedSongs, MendedCasesCompileWhatTheyCan) {
         {"V3&c", {{EV_VOLUME, 3, 0}, On(48, 0), Off(48, 48)}},
         // What a tie gives back never stays behind the next note.
         {"c4 V10 V12 & d4", {On(48, 0, false), On(50, 48), Off(50, 96)}},
+        // A tie that ends its track has nothing to join: what it gave back
+        // stays, and the note ends at its own length.
+        {"c4&", {On(48, 0), Off(48, 48)}},
+        {"c4 V10 V12 &", {On(48, 0), Off(48, 48), {EV_VOLUME, 10, 48}, {EV_VOLUME, 12, 48}}},
+        {"c4 d4 & &", {On(48, 0), Off(48, 48), On(50, 48), Off(50, 96)}},
+        {"c4& (T2) d4", {On(48, 0), Off(48, 48)}},
+        {"c4&d4&&", {On(48, 0, false), On(50, 48), Off(50, 96)}},
+        {"(c4e)&", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 52, 48}}},
         // A tuplet without notes is no tuplet; its length is dropped.
         {"{}4 c", {On(48, 0), Off(48, 48)}},
         {"{V10}4 c", {{EV_VOLUME, 10, 0}, On(48, 0), Off(48, 48)}},
         {"{", {}},
+        // Each "{" counts up to the next "}", even when another opens on the
+        // way; without a "}" the elements share the default length.
+        {"{c{d}4", {On(48, 0), Off(48, 24), On(50, 24), Off(50, 72)}},
+        {"{cd", {On(48, 0), Off(48, 24), On(50, 24), Off(50, 48)}},
         // A portamento without a target note ends on its start note.
         {"(c4 x) d", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 48, 48}, On(50, 48), Off(50, 96)}},
         {"(c4", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 48, 48}}},

@@ -13,6 +13,8 @@ TEST(MmlLengths, NotesLastTheirWrittenLength) {
         {"c*30", {On(48, 0), Off(48, 30)}},
         {"c4^8", {On(48, 0), Off(48, 72)}},
         {"c4^8^16", {On(48, 0), Off(48, 84)}},
+        // Two additions at most: a third "^" and the digits behind it are skipped.
+        {"c4^8^16^32 d", {On(48, 0), Off(48, 84), On(50, 84), Off(50, 132)}},
         {"c0", {On(48, 0), Off(48, 48)}},
         {"c193", {On(48, 0), Off(48, 48)}},
         {"c.", {On(48, 0), Off(48, 72)}},
@@ -80,7 +82,7 @@ TEST(MmlTies, TiedNotesJoinTheirNeighbours) {
           On(53, 48), On(57, 48), Off(48, 96), Off(53, 96), Off(57, 96)}},
         {"'ceg'&c", {On(48, 0), On(52, 0), On(55, 0), Skip(48, 48), Off(52, 48), Off(55, 48), Skip(48, 48),
                       Off(48, 96)}},
-        {"(c4e)&", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 52, 48, false}}},
+        {"(c4e)&d", {{EV_PORTA_START, 48, 0}, {EV_PORTA_END, 52, 48, false}, On(50, 48), Off(50, 96)}},
     });
 }
 
