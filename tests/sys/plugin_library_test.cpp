@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,9 @@ void* const kPluginHeld = dlopen(QUORBEL_SO_PATH, RTLD_NOW | RTLD_LOCAL);
 using Bytes = std::vector<char>;
 
 Bytes builtPlugin() {
-    std::ifstream in(QUORBEL_SO_PATH, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
+    Bytes bytes(fs::file_size(QUORBEL_SO_PATH));
+    std::ifstream(QUORBEL_SO_PATH, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 Elf64_Ehdr& header(Bytes& file) { return *reinterpret_cast<Elf64_Ehdr*>(file.data()); }
