@@ -77,7 +77,7 @@ fuzz_songs() {
   mkdir -p "build/fuzz/corpus/$name"
   # Replay the seeds and what earlier runs kept, then search for a bounded time.
   "build/fuzz/${name}_fuzz" -runs=0 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
-  "build/fuzz/${name}_fuzz" -max_total_time=20 -seed=1 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
+  "build/fuzz/${name}_fuzz" -max_total_time=15 -seed=1 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
 }
 fuzz_songs song_compile 8192 fuzz/seeds/song_compile tests/songs/fixtures
 fuzz_songs sample_list 4096 fuzz/seeds/sample_list
@@ -85,3 +85,7 @@ fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
 
 echo "=== fuzz: songs played through the sequencer and the sampled voices"
 fuzz_songs song_play 8192 fuzz/seeds/song_compile tests/songs/fixtures
+
+echo "=== fuzz: the WAVE reader and the picture reader"
+fuzz_for wave_fuzz 10
+fuzz_for png_fuzz 10

@@ -1,7 +1,8 @@
 // Role: the kit's in-memory PCM sounds. A sound file (RIFF WAVE, integer PCM
-// of 8 or 16 bits, one or two channels) is loaded whole into memory and read
-// one frame at a time; 8-bit samples are widened to the 16-bit scale and the
-// sample rate is kept as it is.
+// of 8 or 16 bits, one or two channels, as the kit's WAVE reader reads it,
+// wave_file.h) is loaded whole into memory and read one frame at a time;
+// 8-bit samples are widened to the 16-bit scale and the sample rate is kept
+// as it is.
 //
 // Handles are 1 and up, -1 for a failure. Loading and releasing run on one
 // thread; frames of a loaded sound may be read from any thread until the

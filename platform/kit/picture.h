@@ -16,7 +16,7 @@ namespace kit {
 int MakeScreen(int w, int h, bool alpha);
 
 // Loads the PNG picture that path names (looked up without regard to case).
-// -1 when it is missing or unreadable.
+// -1 when it is missing or unreadable (see ReadPng, png_picture.h).
 int LoadPicture(const std::string& path);
 
 // Releases one picture, or every picture. The draw target is dropped with its picture.

@@ -11,8 +11,9 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "B, G, R, A bytes read as one 0xAARRGGBB word");
 
-// Larger pictures are refused rather than allocated.
-constexpr png_uint_32 kMaxSide = 16384;
+// The back buffer's side: nothing larger can be shown, so a larger picture
+// is refused as unreadable, from its header, before anything is allocated.
+constexpr png_uint_32 kMaxSide = 2048;
 
 // Errors end the read through the jump buffer, warnings are dropped; neither
 // prints anything.

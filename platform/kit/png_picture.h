@@ -10,7 +10,8 @@
 namespace kit {
 
 // Decodes the PNG file at path (exactly as given) into picture. False, with
-// picture left empty, when the file is missing or is no valid PNG.
+// picture left empty, when the file is missing, is no valid PNG, or declares
+// a side longer than the back buffer's 2,048 pixels.
 bool ReadPng(const std::string& path, Picture& picture);
 
 }  // namespace kit

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/kit/audio_device.h"
 #include "platform/kit/resolve_path.h"
+#include "platform/kit/wave_file.h"
 
 namespace kit {
 
@@ -50,56 +52,43 @@ public:
 
 SoundEffects gEffects;
 
-// Converts count frames of SDL's sample format to 16-bit stereo: 8-bit
-// samples are widened (x - 128) * 256, mono is copied to both sides. False
-// for formats other than 8 or 16 bits in one or two channels.
-bool toStereo16(const SDL_AudioSpec& format, const Uint8* data, Uint32 bytes, std::vector<int16_t>& out) {
-    const bool eight = format.format == AUDIO_U8;
-    if ((!eight && format.format != AUDIO_S16SYS) || format.channels < 1 || format.channels > 2) return false;
-    const size_t sampleBytes = eight ? 1 : 2;
-    const size_t frames = bytes / (sampleBytes * format.channels);
-    out.resize(2 * frames);
-    for (size_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < 2; ++c) {
-            const size_t i = f * format.channels + static_cast<size_t>(std::min<int>(c, format.channels - 1));
-            int16_t s;
-            if (eight) {
-                s = static_cast<int16_t>((data[i] - 128) * 256);
-            } else {
-                std::memcpy(&s, data + 2 * i, 2);
-            }
-            out[2 * f + static_cast<size_t>(c)] = s;
-        }
+// The sound's frames as 16-bit stereo: mono is copied to both sides.
+std::vector<int16_t> toStereo(const WaveSound& sound) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(sound.frames));
+    for (size_t f = 0; f < static_cast<size_t>(sound.frames); ++f) {
+        const int16_t* frame = sound.samples.data() + f * static_cast<size_t>(sound.channels);
+        out[2 * f] = frame[0];
+        out[2 * f + 1] = frame[sound.channels - 1];
     }
-    return true;
+    return out;
 }
 
-// Resamples 16-bit stereo frames from rate to the output's rate.
+// Resamples 16-bit stereo frames from rate (a rate the reader accepts) to the
+// output's rate; false when they are too many to convert in one pass.
 bool resample(std::vector<int16_t>& frames, int rate) {
     if (rate == kAudioRate) return true;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, rate, AUDIO_S16SYS, 2, kAudioRate) < 0) return false;
-    const int bytes = static_cast<int>(frames.size() * 2);
-    std::vector<Uint8> work(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), frames.data(), static_cast<size_t>(bytes));
+    const size_t bytes = frames.size() * 2;
+    const size_t growth = static_cast<size_t>(std::max(cvt.len_mult, 1));
+    if (bytes > static_cast<size_t>(INT_MAX) / growth) return false;
+    std::vector<Uint8> work(bytes * growth);
+    std::memcpy(work.data(), frames.data(), bytes);
     cvt.buf = work.data();
-    cvt.len = bytes;
+    cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) return false;
     frames.resize(static_cast<size_t>(cvt.len_cvt) / 4 * 2);
     std::memcpy(frames.data(), work.data(), frames.size() * 2);
     return true;
 }
 
-// The file as 44,100 Hz 16-bit stereo frames; false when it is no PCM WAV of
-// 8 or 16 bits in one or two channels.
+// The file as 16-bit stereo frames at the output's rate; false when the
+// reader refuses it.
 bool loadFrames(const std::string& path, std::vector<int16_t>& frames) {
-    SDL_AudioSpec format{};
-    Uint8* data = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(ResolvePath(path).c_str(), &format, &data, &bytes)) return false;
-    const bool ok = toStereo16(format, data, bytes, frames) && resample(frames, format.freq);
-    SDL_FreeWAV(data);
-    return ok;
+    WaveSound sound;
+    if (!ReadWaveFile(ResolvePath(path), sound)) return false;
+    frames = toStereo(sound);
+    return resample(frames, sound.rate);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace kit {
 
-// Loads a WAV file (PCM of 8 or 16 bits, mono or stereo, any rate; converted
-// to the output's 44,100 Hz stereo) that may sound up to maxCopies times at
-// once (at least once). The path is looked up without regard to case. Opens
+// Loads a WAV file (PCM of 8 or 16 bits, mono or stereo, at a rate the kit's
+// WAVE reader accepts, wave_file.h; converted to the output's 44,100 Hz
+// stereo) that may sound up to maxCopies times at once (at least once). The path is looked up without regard to case. Opens
 // the audio output if it is not open. The handle, or -1 when the file cannot
 // be read as such a sound.
 int LoadSoundEffect(const std::string& path, int maxCopies);

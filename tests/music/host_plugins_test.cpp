@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host_fixture.h"
 #include "music/channel_midi.h"
 #include "music/host_callback.h"
 #include "music/load_plugin.h"
+#include "tests/common/plugin_copies.h"
 
 // amsynth's instance leaks one small allocation per parameter; that is its
 // own, not the host's. Suppressed by module name, which the leak checker
@@ -71,7 +73,7 @@ TEST_F(HostLoadingTest, LibrariesWithoutAnInstanceLeaveTheirChannelSilent) {
         std::string message;  // what standard output shows
         bool keepsLibrary;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing file", missing,
          "Failed trying to load VST from '" + missing + "', error 2\n", false},
         {"not a library", notALibrary,
@@ -79,6 +81,10 @@ TEST_F(HostLoadingTest, LibrariesWithoutAnInstanceLeaveTheirChannelSilent) {
         {"neither entry", PLUGIN_NO_ENTRY_PATH, "", true},
         {"entry makes no instance", PLUGIN_NULL_ENTRY_PATH, "", true},
     };
+    for (size_t length : kPluginCutLengths) {
+        const std::string cut = WriteCutPlugin(std::getenv("HOME"), length);
+        cases.push_back({"plug-in cut short", cut, "Failed trying to load VST from '" + cut + "', error 8\n", false});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostSlot& slot = gHostSlots[5 * 2];

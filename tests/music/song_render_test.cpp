@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <dlfcn.h>
 #include <sys/wait.h>
 
 #include "music/offline_render.h"
+#include "tests/common/plugin_copies.h"
 #include "tests/common/wav_file.h"
 
 namespace fs = std::filesystem;
@@ -164,11 +166,12 @@ TEST_F(SongRenderTest, TheCommandRendersOrSaysWhyNot) {
     const CommandRun ok = renderSong(song + " " + out + " 0.5", dir);
     EXPECT_EQ(ok.status, 0) << ok.said;
     EXPECT_EQ(ReadWavFile(out).samples.size(), 2u * 50 * 441);
-    const struct {
+    struct Failure {
         std::string args;
         int status;
         std::string said;
-    } failures[] = {
+    };
+    std::vector<Failure> failures = {
         {(dir / "none.tlx").string() + " x.wav 1", 1,
          "render-song: cannot read the song '" + (dir / "none.tlx").string() + "'\n"},
         {"--plugin " + (dir / "none.so").string() + " " + song + " x.wav 1", 1,
@@ -176,6 +179,11 @@ TEST_F(SongRenderTest, TheCommandRendersOrSaysWhyNot) {
         {song + " x.wav soon", 2, "render-song: 'soon' is not a number of seconds\n"},
         {song + " x.wav", 2, "usage: render-song [--plugin PATH] SONG OUT.wav SECONDS\n"},
     };
+    std::vector<std::string> damaged = {(dir / "song.tlx").string()};  // a text file
+    for (size_t length : kPluginCutLengths) damaged.push_back(WriteCutPlugin(dir.string(), length));
+    for (const std::string& plugin : damaged)
+        failures.push_back({"--plugin " + plugin + " " + song + " x.wav 1", 1,
+                            "render-song: cannot load the plug-in '" + plugin + "'\n"});
     for (const auto& f : failures) {
         const CommandRun run = renderSong(f.args, dir);
         EXPECT_EQ(run.status, f.status) << f.args;

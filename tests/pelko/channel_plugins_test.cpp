@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/start_up.h"
 #include "music/host_slots.h"
+#include "tests/common/plugin_copies.h"
 
 namespace {
 
@@ -61,6 +64,24 @@ TEST_F(ChannelPluginsTest, AMissingPlugInIsReportedOncePerChannelAndTheChannelsS
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               Repeated("Failed trying to load VST from '" + missing + "', error 2\n", 8));
     for (int c = 0; c < 8; ++c) EXPECT_EQ(gHostSlots[5 * c].effect, nullptr);
+}
+
+TEST_F(ChannelPluginsTest, APlugInCutShortOrNoLibraryIsReportedOncePerChannelAndTheChannelsStaySilent) {
+    const std::string folder = std::getenv("HOME");
+    std::vector<std::string> damaged;
+    for (size_t length : kPluginCutLengths) damaged.push_back(WriteCutPlugin(folder, length));
+    std::ofstream(folder + "/text.so") << "not a library\n";
+    damaged.push_back(folder + "/text.so");
+    for (const std::string& path : damaged) {
+        testing::internal::CaptureStdout();
+        LoadChannelPlugins(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  Repeated("Failed trying to load VST from '" + path + "', error 8\n", 8));
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_EQ(gHostSlots[5 * c].effect, nullptr) << path;
+            EXPECT_EQ(gHostSlots[5 * c].module, nullptr) << path;
+        }
+    }
 }
 
 TEST_F(ChannelPluginsTest, LibrariesWithoutAnInstanceLeaveTheChannelsSilentWithoutAMessage) {

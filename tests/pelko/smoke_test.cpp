@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/plugin_copies.h"
 #include "tests/common/png_file.h"
 
 namespace fs = std::filesystem;
@@ -203,17 +204,29 @@ TEST_F(PelkoSmokeTest, RunsWithItsPlugInsAndEndsCleanlyOnSigterm) {
         << "the plug-in instances came up (their bank file is written at first start)";
 }
 
-TEST_F(PelkoSmokeTest, WithoutItsPlugInItSaysSoForEachChannelAndPlaysOn) {
-    fs::remove(root / "data" / "Quorbel.so");
-    const pid_t child = start(dummyDrivers, root);
-    ASSERT_TRUE(awaitReady(child, root, "handle SIGTERM", [&] { return Catches(child, SIGTERM); }));
-    const Outcome result = stop(child, std::chrono::seconds(2), root);
-    EXPECT_FALSE(result.endedByItself) << result.output;
-    ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
-    EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
-    std::string expected;
-    for (int c = 0; c < 8; ++c) expected += "Failed trying to load VST from './data/Quorbel.so', error 2\n";
-    EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+TEST_F(PelkoSmokeTest, WithoutAWholePlugInItSaysSoForEachChannelAndPlaysOn) {
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        int error;
+    } cases[] = {
+        {"missing", [&] { fs::remove(root / "data" / "Quorbel.so"); }, 2},
+        {"cut short", [&] { fs::rename(WriteCutPlugin(root.string(), 100000), root / "data" / "Quorbel.so"); }, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const pid_t child = start(dummyDrivers, root);
+        ASSERT_TRUE(awaitReady(child, root, "handle SIGTERM", [&] { return Catches(child, SIGTERM); }));
+        const Outcome result = stop(child, std::chrono::seconds(2), root);
+        EXPECT_FALSE(result.endedByItself) << result.output;
+        ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
+        EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+        std::string expected;
+        for (int ch = 0; ch < 8; ++ch)
+            expected += "Failed trying to load VST from './data/Quorbel.so', error " + std::to_string(c.error) + "\n";
+        EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    }
 }
 
 TEST_F(PelkoSmokeTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
