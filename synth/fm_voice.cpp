@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "synth/fm_algorithm.h"
+#include "synth/param_index.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ double CFmVoice::render() {
 
 void CFmVoice::renderRun(double* out, int frames) {
     age = static_cast<int>(std::min<std::int64_t>(INT_MAX, std::int64_t{age} + frames));
-    withAlgorithm(params[0], [&]<int A>() { renderFrames<A>(out, frames); });
+    withAlgorithm(params[kAlgorithm], [&]<int A>() { renderFrames<A>(out, frames); });
 }
 
 namespace {
@@ -424,14 +425,14 @@ void CFmVoice::renderFrames(double* out, int frames) {
 }
 
 void CFmVoice::renderRunTogether(CFmVoice& a, double* outA, CFmVoice& b, double* outB, int frames) {
-    if (a.params[0] != b.params[0] || a.drawsNoise() != b.drawsNoise()) {
+    if (a.params[kAlgorithm] != b.params[kAlgorithm] || a.drawsNoise() != b.drawsNoise()) {
         a.renderRun(outA, frames);
         b.renderRun(outB, frames);
         return;
     }
     a.age = countOn(a.age, frames);
     b.age = countOn(b.age, frames);
-    withAlgorithm(a.params[0], [&]<int A>() {
+    withAlgorithm(a.params[kAlgorithm], [&]<int A>() {
         if (a.drawsNoise()) renderFramesTogether<A>(a, outA, b, outB, frames);
         else renderByOperatorTogether<A>(a, outA, b, outB, frames);
     });

@@ -14,6 +14,7 @@
 #include "platform/gui/ui_service.h"
 #include "synth/bank_paths.h"
 #include "synth/factory_presets.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 
 ProgramBank gProgramBank;
@@ -25,9 +26,9 @@ namespace {
 void initRecord(ProgramRecord& r) {
     std::memset(&r, 0, sizeof r);
     std::memcpy(r.name, "init", 4);
-    r.param[57] = 1.0f;
-    r.param[95] = 1.0f;
-    r.param[96] = 2.0f / 127.0f;
+    r.param[kPolyphony] = 1.0f;
+    r.param[kOscKeySync] = 1.0f;
+    r.param[kPitchBendRange] = 2.0f / 127.0f;
 }
 
 // The bank holds its initial programs from the moment the library is loaded.

@@ -5,6 +5,7 @@
 
 #include "platform/gui/ui_service.h"
 #include "synth/denormal_guard.h"
+#include "synth/param_index.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ QuorbelVST::QuorbelVST(audioMasterCallback audioMaster)
         std::lock_guard<std::mutex> bank(programBankLock());
         first = gProgramBank.programs[curProgram];
     }
-    for (int i = 0; i <= 94; ++i) applyParameter(i, first.param[i]);
-    applyParameter(96, 2.0f / 127.0f);
+    for (int i = 0; i < kOscKeySync; ++i) applyParameter(i, first.param[i]);
+    applyParameter(kPitchBendRange, 2.0f / 127.0f);
 
     lfFreq = 0.0f;
     chorusType = 0;

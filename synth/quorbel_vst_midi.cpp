@@ -3,6 +3,7 @@
 // lock, and so use the unlocked internals.
 #include <algorithm>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 
 namespace {
@@ -67,10 +68,10 @@ void QuorbelVST::controlChange(int, int controller, int value) {
         for (CDelay& d : delay) d.enabled = t != 0;
     };
     switch (controller) {
-    case 1: case 2: case 3: case 4: applyParameter(63 + controller, v); break;
-    case 85: case 86: case 87: case 88: case 89: applyParameter(controller - 16, v); break;
-    case 93: case 94: case 95: case 96: case 97: applyParameter(controller - 18, v); break;
-    case 101: case 102: case 103: applyParameter(controller - 20, v); break;
+    case 1: case 2: case 3: case 4: applyParameter(kGlobalFilterFreq + controller - 1, v); break;
+    case 85: case 86: case 87: case 88: case 89: applyParameter(kChorusDepth + controller - 85, v); break;
+    case 93: case 94: case 95: case 96: case 97: applyParameter(kDelayTime + controller - 93, v); break;
+    case 101: case 102: case 103: applyParameter(kVibratoType + controller - 101, v); break;
     case 65:
     case 73:
         globalFilter.setType(stepType(std::clamp(globalFilter.type, 0, 8), 8, controller == 65 ? 1 : -1) / 8.0);

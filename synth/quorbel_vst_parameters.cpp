@@ -17,10 +17,13 @@
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 
+static_assert(kNumParams == kParamCount);
+
 namespace {
 
 bool refreshesEditor(int index) {
-    return index == 20 || index == 31 || index == 42 || index == 53 || index == 54;
+    return index == kOp1Detune2 || index == kOp2Detune2 || index == kOp3Detune2 || index == kOp4Detune2 ||
+           index == kOp4Waveform;
 }
 
 // The value in 0..1 nearest to guess whose forward conversion gives exactly
@@ -158,19 +161,20 @@ void QuorbelVST::applyParameter(int index, float value) {
     }
     if (index < 0 || index >= kParamCount || std::isnan(value)) return;
     const float x = unitValue(value);
-    if (index <= 54) {
+    if (index < kFmVoiceParamCount) {
         applyVoiceParameter(index, x, kParamMax[index]);
         return;
     }
-    if ((index >= 58 && index <= 62) || (index >= 89 && index <= 94)) {
+    if ((index >= kFilterEnvAttack && index <= kFilterEnvSustainLevel) ||
+        (index >= kVoiceFilterType && index <= kFilterEnvAmount)) {
         applyVoiceFilterParameter(index, x);
         return;
     }
     switch (index) {
-    case 55:
+    case kNoiseSwitch:
         for (CFmVoice& v : voices) v.ops[3].noiseEnabled = x != 0.0f;
         break;
-    case 56: {
+    case kNoiseFrequency: {
         const int n = static_cast<int>(x * 31.0f);
         for (CFmVoice& v : voices) {
             CFmOperator& op = v.ops[3];
@@ -182,55 +186,55 @@ void QuorbelVST::applyParameter(int index, float value) {
         }
         break;
     }
-    case 57:
+    case kPolyphony:
         polyphony = std::max(static_cast<int>(x * 8.0f), 1);
         break;
-    case 63:
+    case kGlobalFilterType:
         if (static_cast<int>(x * 8.0f) != globalFilter.type) globalFilter.setType(x);
         break;
-    case 64:
+    case kGlobalFilterFreq:
         lfFreq = x;
         break;
-    case 65:
+    case kGlobalFilterResonance:
         globalFilter.q = filterQ(x);
         globalFilter.moogResonance = x;
         globalFilter.updateCoefficients();
         break;
-    case 66:
+    case kGlobalFilterBandwidth:
         globalFilter.bandwidth = x * 4.0f;
         globalFilter.updateCoefficients();
         break;
-    case 67:
+    case kGlobalFilterGain:
         globalFilter.gainDb = filterGainDb(x);
         globalFilter.updateCoefficients();
         break;
-    case 68:
+    case kChorusType:
         chorusType = effectType(x);
         for (CChorus& c : chorus) c.enabled = chorusType != 0;
         break;
-    case 69:
+    case kChorusDepth:
         for (CChorus& c : chorus) placeChorus(c, x * 127.0, c.rate, c.spread);
         break;
-    case 70:
+    case kChorusRate:
         for (CChorus& c : chorus) placeChorus(c, c.depth, chorusRate(x), c.spread);
         break;
-    case 71:
+    case kChorusFeedback:
         for (CChorus& c : chorus) c.feedback = x;
         break;
-    case 72:
+    case kChorusLevel:
         for (CChorus& c : chorus) c.level = x;
         break;
-    case 73:
+    case kChorusSpread:
         chorusSpread = x;
         if (chorusType == 2)
             for (int u = 0; u < 2; ++u)
                 placeChorus(chorus[u], chorus[u].depth, chorus[u].rate, unitSpread(u, x, 127.0f));
         break;
-    case 74:
+    case kDelayType:
         delayType = effectType(x);
         for (CDelay& d : delay) d.enabled = delayType != 0;
         break;
-    case 75: {
+    case kDelayTime: {
         const double t = x * 999.0;
         if (delayType == 1) placeDelayTime(delay[0], t);
         if (delayType == 2) {
@@ -244,10 +248,10 @@ void QuorbelVST::applyParameter(int index, float value) {
         }
         break;
     }
-    case 76:
+    case kDelayFeedback:
         for (CDelay& d : delay) d.feedback = x;
         break;
-    case 77:
+    case kDelayTone:
         for (CDelay& d : delay) {
             if (x == 0.0f) {
                 d.tone.enabled = false;
@@ -265,10 +269,10 @@ void QuorbelVST::applyParameter(int index, float value) {
             d.tone.setType(0.125f);
         }
         break;
-    case 78:
+    case kDelayWet:
         for (CDelay& d : delay) d.wet = x;
         break;
-    case 79:
+    case kDelaySpread:
         delaySpread = x;
         if (delayType == 2)
             for (int u = 0; u < 2; ++u) {
@@ -278,37 +282,37 @@ void QuorbelVST::applyParameter(int index, float value) {
                 d.placeSpread(s);
             }
         break;
-    case 80:
+    case kVibratoSwitch:
         for (CFmVoice& v : voices) v.vibLfo.on = x != 0.0f;
         break;
-    case 81:
+    case kVibratoType:
         for (CFmVoice& v : voices) v.vibLfo.type = static_cast<int>(x * 3.0f);
         break;
-    case 82:
+    case kVibratoDelay:
         for (CFmVoice& v : voices) v.vibLfo.delayMs = x * 1000.0;
         break;
-    case 83:
+    case kVibratoDepth:
         for (CFmVoice& v : voices) v.vibLfo.depth = vibratoDepth(x);
         break;
-    case 84:
+    case kVibratoRate:
         for (CFmVoice& v : voices) v.vibLfo.rate = x * 32.0;
         break;
-    case 85:
+    case kLfo2Switch:
         lf2On = x != 0.0f;
         break;
-    case 86:
+    case kLfo2Type:
         lf2Type = static_cast<int>(x * 3.0f);
         break;
-    case 87:
+    case kLfo2Depth:
         lf2Depth = x;
         break;
-    case 88:
+    case kLfo2Rate:
         lf2Rate = x * 8.0;
         break;
-    case 95:
+    case kOscKeySync:
         for (CFmVoice& v : voices) v.oscKeySync = x != 0.0f;
         break;
-    case 96:
+    case kPitchBendRange:
         for (CFmVoice& v : voices) v.bendRange = static_cast<int>(x * 127.0f);
         break;
     default:
@@ -323,18 +327,18 @@ void QuorbelVST::applyVoiceParameter(int index, float x, float maximum) {
         // The chip LFO settings and the waveforms play int(x * k) without the
         // 0.0001; params holds what plays, so that it reads back as it sounds.
         int held = v;
-        if (index <= 10) {
+        if (index < kOp1AttackRate) {
             switch (index) {
-            case 1:
+            case kFeedback:
                 for (CFmOperator& op : voice.ops) op.feedbackShift = (v & 7) != 0 ? 9 - (v & 7) : 31;
                 break;
-            case 4:
+            case kChipLfoWave:
                 held = lfo.wave = static_cast<int>(x * 3.0f) & 3;
                 lfo.selectWave();
                 lfo.updatePm();
                 lfo.updateAm();
                 break;
-            case 6: {
+            case kChipLfoSpeed: {
                 const int e = static_cast<int>(x * 255.0f) & 255;
                 int rateStep = 16 + (e & 15);
                 int shift = 15 - (e >> 4);
@@ -351,16 +355,16 @@ void QuorbelVST::applyVoiceParameter(int index, float x, float maximum) {
                 lfo.counter = 0;
                 break;
             }
-            case 7:
+            case kChipLfoPmd:
                 held = lfo.pmd = static_cast<int>(x * 127.0f) & 127;
                 lfo.pmDepth = lfo.pmd * lfo.pmMul;
                 lfo.updatePm();
                 break;
-            case 8:
+            case kChipLfoAmd:
                 held = lfo.amd = static_cast<int>(x * 127.0f) & 127;
                 lfo.updateAm();
                 break;
-            case 9: {
+            case kChipLfoPms: {
                 const int p = static_cast<int>(x * 7.0f) & 7;
                 held = p;
                 lfo.pmMul = kPmsMul[p];
@@ -369,7 +373,7 @@ void QuorbelVST::applyVoiceParameter(int index, float x, float maximum) {
                 lfo.updatePm();
                 break;
             }
-            case 10: {
+            case kChipLfoAms: {
                 const int a = static_cast<int>(x * 3.0f) & 3;
                 held = a;
                 lfo.amShift = (a - 1) & 31;
@@ -382,48 +386,48 @@ void QuorbelVST::applyVoiceParameter(int index, float x, float maximum) {
             voice.params[index] = held;
             continue;
         }
-        CFmOperator& op = voice.ops[(index - 11) / 11];
-        switch ((index - 11) % 11) {
-        case 0:
+        CFmOperator& op = voice.ops[(index - kOp1AttackRate) / kOpParamStride];
+        switch ((index - kOp1AttackRate) % kOpParamStride) {
+        case kOpAttackRate:
             op.attackRate = v;
             op.updateAttackRate();
             break;
-        case 1:
+        case kOpDecayRate:
             op.decayRate = v;
             op.updateDecayRate();
             break;
-        case 2:
+        case kOpSustainRate:
             op.sustainRate = v;
             op.updateSustainRate();
             break;
-        case 3:
+        case kOpReleaseRate:
             op.releaseRate = v;
             op.updateReleaseRate();
             break;
-        case 4:
+        case kOpSustainLevel:
             op.egStages[1].target = gSustainLevelTable[v];
             break;
-        case 5:
+        case kOpTotalLevel:
             op.tlLevel = (128 - v) * 8;
             break;
-        case 6:
+        case kOpKeyScale:
             op.keyScale = v;
             op.updateAttackRate();
             op.updateDecayRate();
             op.updateSustainRate();
             op.updateReleaseRate();
             break;
-        case 7:
+        case kOpMultiple:
             op.multiple = v == 0 ? 1 : 2 * v;
             break;
-        case 8:
+        case kOpDetune1:
             op.detune1 = v;
             op.updateDetune();
             break;
-        case 9:
+        case kOpDetune2:
             op.detune2Offset = kDetune2Offsets[v];
             break;
-        case 10:
+        case kOpWaveform:
             held = op.waveform = static_cast<int>(x * 3.0f);
             break;
         default:
@@ -440,46 +444,46 @@ void QuorbelVST::applyVoiceFilterParameter(int index, float x) {
         CBiquad& filter = env.filter;
         const double time = std::exp((127 - v) / 13.0) * env.sampleRate / 1000.0;
         switch (index) {
-        case 58:
+        case kFilterEnvAttack:
             env.attackValue = v;
             env.attackTime = time;
             break;
-        case 59:
+        case kFilterEnvDecay:
             env.decayValue = v;
             env.decayTime = time;
             break;
-        case 60:
+        case kFilterEnvSustain:
             env.sustainValue = v;
             env.sustainTime = time;
             break;
-        case 61:
+        case kFilterEnvRelease:
             env.releaseValue = v;
             env.releaseTime = time;
             break;
-        case 62:
+        case kFilterEnvSustainLevel:
             env.sustainLevelValue = v;
             env.sustainRatio = v / 127.0;
             break;
-        case 89:
+        case kVoiceFilterType:
             if (static_cast<int>(x * 8.0f) != filter.type) env.setFilterType(x);
             break;
-        case 90:
+        case kVoiceFilterFreq:
             env.targetLevel = x;
             break;
-        case 91:
+        case kVoiceFilterResonance:
             filter.q = filterQ(x);
             filter.moogResonance = x;
             filter.updateCoefficients();
             break;
-        case 92:
+        case kVoiceFilterBandwidth:
             filter.bandwidth = x * 4.0f;
             filter.updateCoefficients();
             break;
-        case 93:
+        case kVoiceFilterGain:
             filter.gainDb = filterGainDb(x);
             filter.updateCoefficients();
             break;
-        case 94:
+        case kFilterEnvAmount:
             env.amount = x - 0.5f;
             break;
         default:
@@ -502,58 +506,59 @@ void QuorbelVST::resetVoices() {
 float QuorbelVST::readParameter(int index) {
     if (index < 0 || index >= kParamCount) return 0.0f;
     const CFmVoice& v0 = voices[0];
-    if (index <= 54) return voiceParamValue(v0.params[index], kParamMax[index]);
+    if (index < kFmVoiceParamCount) return voiceParamValue(v0.params[index], kParamMax[index]);
     const CFltEnv& env = v0.filterEnv;
     auto flag = [](bool on) { return on ? 1.0f : 0.0f; };
     auto f = [](double d) { return static_cast<float>(d); };
     switch (index) {
-    case 55: return flag(v0.ops[3].noiseEnabled);
-    case 56: return static_cast<float>(v0.ops[3].noiseFrequency) / 31.0f;
-    case 57: return static_cast<float>(polyphony) * 0.125f;
-    case 58: return static_cast<float>(env.attackValue) / 127.0f;
-    case 59: return static_cast<float>(env.decayValue) / 127.0f;
-    case 60: return static_cast<float>(env.sustainValue) / 127.0f;
-    case 61: return static_cast<float>(env.releaseValue) / 127.0f;
-    case 62: return static_cast<float>(env.sustainLevelValue) / 127.0f;
-    case 63: return static_cast<float>(globalFilter.type) * 0.125f;
-    case 64: return lfFreq;
-    case 65: return f(globalFilter.moogResonance);
-    case 66: return f(globalFilter.bandwidth * 0.25);
-    case 67: return readBackExactly(f(globalFilter.gainDb / 25.0), globalFilter.gainDb, filterGainDb);
-    case 68: return static_cast<float>(chorusType) * 0.5f;
-    case 69: return f(chorus[0].depth / 127.0);
-    case 70: return readBackExactly(f(std::log(100.0 * chorus[0].rate) / 11.0), chorus[0].rate, chorusRate);
-    case 71: return f(chorus[0].feedback);
-    case 72: return f(chorus[0].level);
-    case 73: return chorusSpread;
-    case 74: return static_cast<float>(delayType) * 0.5f;
-    case 75: return f(delayTimeAsSet(delay, delayType) / 999.0);
-    case 76: return f(delay[0].feedback);
-    case 77: {
+    case kNoiseSwitch: return flag(v0.ops[3].noiseEnabled);
+    case kNoiseFrequency: return static_cast<float>(v0.ops[3].noiseFrequency) / 31.0f;
+    case kPolyphony: return static_cast<float>(polyphony) * 0.125f;
+    case kFilterEnvAttack: return static_cast<float>(env.attackValue) / 127.0f;
+    case kFilterEnvDecay: return static_cast<float>(env.decayValue) / 127.0f;
+    case kFilterEnvSustain: return static_cast<float>(env.sustainValue) / 127.0f;
+    case kFilterEnvRelease: return static_cast<float>(env.releaseValue) / 127.0f;
+    case kFilterEnvSustainLevel: return static_cast<float>(env.sustainLevelValue) / 127.0f;
+    case kGlobalFilterType: return static_cast<float>(globalFilter.type) * 0.125f;
+    case kGlobalFilterFreq: return lfFreq;
+    case kGlobalFilterResonance: return f(globalFilter.moogResonance);
+    case kGlobalFilterBandwidth: return f(globalFilter.bandwidth * 0.25);
+    case kGlobalFilterGain: return readBackExactly(f(globalFilter.gainDb / 25.0), globalFilter.gainDb, filterGainDb);
+    case kChorusType: return static_cast<float>(chorusType) * 0.5f;
+    case kChorusDepth: return f(chorus[0].depth / 127.0);
+    case kChorusRate: return readBackExactly(f(std::log(100.0 * chorus[0].rate) / 11.0), chorus[0].rate, chorusRate);
+    case kChorusFeedback: return f(chorus[0].feedback);
+    case kChorusLevel: return f(chorus[0].level);
+    case kChorusSpread: return chorusSpread;
+    case kDelayType: return static_cast<float>(delayType) * 0.5f;
+    case kDelayTime: return f(delayTimeAsSet(delay, delayType) / 999.0);
+    case kDelayFeedback: return f(delay[0].feedback);
+    case kDelayTone: {
         // A switched-off tone reads 0, the value that switches it off.
         const CBiquad& tone = delay[0].tone;
         if (!tone.enabled) return 0.0f;
         return readBackExactly(toneLevel(tone.frequency), tone.frequency, toneFrequency);
     }
-    case 78: return f(delay[0].wet);
-    case 79: return delaySpread;
-    case 80: return flag(v0.vibLfo.on);
-    case 81: return static_cast<float>(v0.vibLfo.type) / 3.0f;
-    case 82: return f(v0.vibLfo.delayMs / 1000.0);
-    case 83: return readBackExactly(f(std::log(80.0 * v0.vibLfo.depth) / 11.0), v0.vibLfo.depth, vibratoDepth);
-    case 84: return f(v0.vibLfo.rate * 0.03125);
-    case 85: return flag(lf2On);
-    case 86: return static_cast<float>(lf2Type) / 3.0f;
-    case 87: return f(lf2Depth);
-    case 88: return f(lf2Rate * 0.125);
-    case 89: return static_cast<float>(env.filter.type) * 0.125f;
-    case 90: return f(env.targetLevel);
-    case 91: return f(env.filter.moogResonance);
-    case 92: return f(env.filter.bandwidth * 0.25);
-    case 93: return readBackExactly(f(env.filter.gainDb / 25.0), env.filter.gainDb, filterGainDb);
-    case 94: return env.amount + 0.5f;
-    case 95: return flag(v0.oscKeySync);
-    case 96: return static_cast<float>(v0.bendRange) / 127.0f;
+    case kDelayWet: return f(delay[0].wet);
+    case kDelaySpread: return delaySpread;
+    case kVibratoSwitch: return flag(v0.vibLfo.on);
+    case kVibratoType: return static_cast<float>(v0.vibLfo.type) / 3.0f;
+    case kVibratoDelay: return f(v0.vibLfo.delayMs / 1000.0);
+    case kVibratoDepth:
+        return readBackExactly(f(std::log(80.0 * v0.vibLfo.depth) / 11.0), v0.vibLfo.depth, vibratoDepth);
+    case kVibratoRate: return f(v0.vibLfo.rate * 0.03125);
+    case kLfo2Switch: return flag(lf2On);
+    case kLfo2Type: return static_cast<float>(lf2Type) / 3.0f;
+    case kLfo2Depth: return f(lf2Depth);
+    case kLfo2Rate: return f(lf2Rate * 0.125);
+    case kVoiceFilterType: return static_cast<float>(env.filter.type) * 0.125f;
+    case kVoiceFilterFreq: return f(env.targetLevel);
+    case kVoiceFilterResonance: return f(env.filter.moogResonance);
+    case kVoiceFilterBandwidth: return f(env.filter.bandwidth * 0.25);
+    case kVoiceFilterGain: return readBackExactly(f(env.filter.gainDb / 25.0), env.filter.gainDb, filterGainDb);
+    case kFilterEnvAmount: return env.amount + 0.5f;
+    case kOscKeySync: return flag(v0.oscKeySync);
+    case kPitchBendRange: return static_cast<float>(v0.bendRange) / 127.0f;
     default: return 0.0f;
     }
 }
