@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/vst2/number_text.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 
@@ -74,7 +75,7 @@ void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
             fillView(view);
         }
     }
-    if (index >= 0 && index <= 54) {
+    if (index >= 0 && index < kFmVoiceParamCount) {
         const int value = view.voiceParams[index];
         char digits[kVstMaxParamStrLen + 1];
         int2string(value, digits, kVstMaxParamStrLen);
@@ -83,35 +84,35 @@ void QuorbelVST::getParameterDisplay(VstInt32 index, char* text) {
     }
     auto level = [](double frequency) { return (20.0 * std::log10(frequency) - 30.0) / 56.0; };
     switch (index) {
-    case 63: {
+    case kGlobalFilterType: {
         const int t = view.filterType;
         writeText(text, t >= 0 && t <= 8 ? kFilterTypeNames[t] : "OFF");
         break;
     }
-    case 64: writeNumber(text, level(view.filterFrequency)); break;
-    case 65: writeNumber(text, view.filterResonance); break;
-    case 66: writeNumber(text, view.filterBandwidth * 0.25); break;
-    case 67: writeNumber(text, view.filterGainDb / 25.0); break;
-    case 68:
+    case kGlobalFilterFreq: writeNumber(text, level(view.filterFrequency)); break;
+    case kGlobalFilterResonance: writeNumber(text, view.filterResonance); break;
+    case kGlobalFilterBandwidth: writeNumber(text, view.filterBandwidth * 0.25); break;
+    case kGlobalFilterGain: writeNumber(text, view.filterGainDb / 25.0); break;
+    case kChorusType:
         if (view.chorusType >= 0 && view.chorusType <= 2) writeText(text, kEffectTypeNames[view.chorusType]);
         break;
-    case 69: writeChorusNumber(text, view.chorusDepth / 127.0); break;
-    case 70: writeChorusNumber(text, std::log(100.0 * view.chorusRate) / 11.0); break;
-    case 71: writeChorusNumber(text, view.chorusFeedback); break;
-    case 72: writeChorusNumber(text, view.chorusLevel); break;
-    case 73: writeChorusNumber(text, view.chorusSpread); break;
-    case 74:
+    case kChorusDepth: writeChorusNumber(text, view.chorusDepth / 127.0); break;
+    case kChorusRate: writeChorusNumber(text, std::log(100.0 * view.chorusRate) / 11.0); break;
+    case kChorusFeedback: writeChorusNumber(text, view.chorusFeedback); break;
+    case kChorusLevel: writeChorusNumber(text, view.chorusLevel); break;
+    case kChorusSpread: writeChorusNumber(text, view.chorusSpread); break;
+    case kDelayType:
         if (view.delayType >= 0 && view.delayType <= 2) writeText(text, kEffectTypeNames[view.delayType]);
         break;
-    case 75: writeNumber(text, view.param[75]); break;  // the time as set, as it reads back
-    case 76: writeNumber(text, view.delayFeedback); break;
-    case 77:
+    case kDelayTime: writeNumber(text, view.param[kDelayTime]); break;  // the time as set, as it reads back
+    case kDelayFeedback: writeNumber(text, view.delayFeedback); break;
+    case kDelayTone:
         // A switched-off tone shows 0, the setting that switches it off.
         writeNumber(text, view.toneEnabled ? level(view.toneFrequency) : 0.0);
         break;
-    case 78: writeNumber(text, view.delayWet); break;
-    case 79: writeNumber(text, view.delaySpread); break;
-    case 95: writeText(text, view.oscKeySync ? "ON" : "OFF"); break;
+    case kDelayWet: writeNumber(text, view.delayWet); break;
+    case kDelaySpread: writeNumber(text, view.delaySpread); break;
+    case kOscKeySync: writeText(text, view.oscKeySync ? "ON" : "OFF"); break;
     default: break;
     }
 }
