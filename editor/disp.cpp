@@ -3,6 +3,7 @@
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
 #include "platform/vst2/audio_effect.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 
 namespace {
@@ -41,10 +42,10 @@ void DISP::draw(CDrawContext* context) {
     name[kNameBufferSize - 1] = 0;
     drawText(context, sheet, 56, 450, name);
 
-    for (int tag = 58; tag <= 96; ++tag) {
+    for (int tag = kFilterEnvAttack; tag <= kPitchBendRange; ++tag) {
         if (CControl* knob = knobs[tag]) {
             const float v = knob->getValue();
-            const bool lfoType = tag == 81 || tag == 86;
+            const bool lfoType = tag == kVibratoType || tag == kLfo2Type;
             drawValueText(context, sheet, knob->getViewSize(),
                           lfoType ? nameText(v, kParamMax[tag], kLfoTypes) : numberText(v, kParamMax[tag]));
             continue;
@@ -54,12 +55,12 @@ void DISP::draw(CDrawContext* context) {
         const float s = switchState[tag];
         std::string text;
         switch (tag) {
-        case 63:
-        case 89: text = nameText(s, kParamMax[tag], kFilterTypes); break;
-        case 68:
-        case 74: text = effectTypeText(s); break;
-        case 80:
-        case 85: text = s == 0.0f ? "OFF" : "ON"; break;
+        case kGlobalFilterType:
+        case kVoiceFilterType: text = nameText(s, kParamMax[tag], kFilterTypes); break;
+        case kChorusType:
+        case kDelayType: text = effectTypeText(s); break;
+        case kVibratoSwitch:
+        case kLfo2Switch: text = s == 0.0f ? "OFF" : "ON"; break;
         default: break;  // key sync is the upper panel's
         }
         drawValueText(context, sheet, button->getViewSize(), text);

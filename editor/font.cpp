@@ -2,14 +2,13 @@
 
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 
 namespace {
 
 constexpr const char* kWaveforms[] = {"sin", "squ", "saw", "tri"};
-constexpr int kOperatorFirstTag[] = {11, 22, 33, 44};
-constexpr int kDetune1 = 8;   // position of DT1 in an operator's row
-constexpr int kWaveform = 10;
+constexpr int kOperatorFirstTag[] = {kOp1AttackRate, kOp2AttackRate, kOp3AttackRate, kOp4AttackRate};
 
 }  // namespace
 
@@ -32,25 +31,26 @@ void FONT::draw(CDrawContext* context) {
         if (knobs[tag]) under(tag, numberText(knobs[tag]->getValue(), kParamMax[tag]));
     };
 
-    number(0);
-    number(1);
+    number(kAlgorithm);
+    number(kFeedback);
     for (const int first : kOperatorFirstTag)
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < kOpParamStride; ++i) {
             const int tag = first + i;
             if (!knobs[tag]) continue;
             const float v = knobs[tag]->getValue();
-            if (i == kDetune1) {
+            if (i == kOpDetune1) {
                 const auto n = truncated(v * kParamMax[tag] + 0.0001f);
                 under(tag, n ? std::to_string(*n) : std::string());
-            } else if (i == kWaveform) {
+            } else if (i == kOpWaveform) {
                 under(tag, nameText(v, kParamMax[tag], kWaveforms));
             } else {
                 number(tag);
             }
         }
-    if (kickButtons[95])
-        drawValueText(context, sheet, kickButtons[95]->getViewSize(), switchState[95] == 1.0f ? "on" : "off");
-    if (knobs[55]) under(55, knobs[55]->getValue() == 1.0f ? "Non" : "Nof");
-    number(56);
-    number(57);
+    if (kickButtons[kOscKeySync])
+        drawValueText(context, sheet, kickButtons[kOscKeySync]->getViewSize(),
+                      switchState[kOscKeySync] == 1.0f ? "on" : "off");
+    if (knobs[kNoiseSwitch]) under(kNoiseSwitch, knobs[kNoiseSwitch]->getValue() == 1.0f ? "Non" : "Nof");
+    number(kNoiseFrequency);
+    number(kPolyphony);
 }

@@ -27,34 +27,45 @@ constexpr int kWidth = 472;
 constexpr int kHeight = 469;
 constexpr int kKnobStep = 32;  // between the knobs of a run
 
-// Controls in the order they are made: count controls with consecutive tags
-// from firstTag, kKnobStep apart from x. Runs with the knob face are knobs,
-// the others push buttons.
+// Controls in the order they are made: the controls of the tags firstTag to
+// lastTag, kKnobStep apart from x. Runs with the knob face are knobs, the
+// others push buttons.
 struct Run {
-    int firstTag, count, x, y, picture;
+    int firstTag, lastTag, x, y, picture;
 };
 constexpr Run kLayout[] = {
-    {0, 2, 368, 58, kKnobFace},   {57, 1, 432, 58, kKnobFace},            // algorithm, feedback, polyphony
-    {11, 11, 16, 58, kKnobFace},  {22, 11, 16, 98, kKnobFace},            // operators 1 and 2
-    {33, 11, 16, 138, kKnobFace}, {44, 11, 16, 178, kKnobFace},           // operators 3 and 4
-    {95, 1, 368, 138, kSwitch},   {96, 1, 400, 138, kKnobFace},           // key sync, bend range
-    {55, 2, 368, 178, kKnobFace},                                         // noise on, noise frequency
-    {89, 1, 16, 233, kSwitch},    {90, 5, 48, 234, kKnobFace},            // voice filter
-    {58, 5, 208, 234, kKnobFace},                                         // voice filter envelope
-    {63, 1, 16, 287, kSwitch},    {64, 4, 48, 288, kKnobFace},            // global filter
-    {85, 1, 208, 287, kSwitch},   {86, 3, 240, 288, kKnobFace},           // second LFO
-    {68, 1, 16, 341, kSwitch},    {69, 5, 48, 342, kKnobFace},            // chorus
-    {74, 1, 240, 341, kSwitch},   {75, 5, 272, 342, kKnobFace},           // delay
-    {80, 1, 16, 395, kSwitch},    {81, 4, 48, 396, kKnobFace},            // vibrato
-    {kCmdPrevProgram, 1, 12, 446, kStepButton}, {kCmdNextProgram, 1, 31, 446, kStepButton},
-    {kCmdRenameProgram, 1, 240, 446, kRenameButton}, {kCmdSaveBank, 1, 358, 446, kSaveButton},
-    {kCmdLoadBank, 1, 411, 446, kLoadButton},
+    {kAlgorithm, kFeedback, 368, 58, kKnobFace},
+    {kPolyphony, kPolyphony, 432, 58, kKnobFace},
+    {kOp1AttackRate, kOp1Waveform, 16, 58, kKnobFace},
+    {kOp2AttackRate, kOp2Waveform, 16, 98, kKnobFace},
+    {kOp3AttackRate, kOp3Waveform, 16, 138, kKnobFace},
+    {kOp4AttackRate, kOp4Waveform, 16, 178, kKnobFace},
+    {kOscKeySync, kOscKeySync, 368, 138, kSwitch},
+    {kPitchBendRange, kPitchBendRange, 400, 138, kKnobFace},
+    {kNoiseSwitch, kNoiseFrequency, 368, 178, kKnobFace},
+    {kVoiceFilterType, kVoiceFilterType, 16, 233, kSwitch},
+    {kVoiceFilterFreq, kFilterEnvAmount, 48, 234, kKnobFace},
+    {kFilterEnvAttack, kFilterEnvSustainLevel, 208, 234, kKnobFace},
+    {kGlobalFilterType, kGlobalFilterType, 16, 287, kSwitch},
+    {kGlobalFilterFreq, kGlobalFilterGain, 48, 288, kKnobFace},
+    {kLfo2Switch, kLfo2Switch, 208, 287, kSwitch},
+    {kLfo2Type, kLfo2Rate, 240, 288, kKnobFace},
+    {kChorusType, kChorusType, 16, 341, kSwitch},
+    {kChorusDepth, kChorusSpread, 48, 342, kKnobFace},
+    {kDelayType, kDelayType, 240, 341, kSwitch},
+    {kDelayTime, kDelaySpread, 272, 342, kKnobFace},
+    {kVibratoSwitch, kVibratoSwitch, 16, 395, kSwitch},
+    {kVibratoType, kVibratoRate, 48, 396, kKnobFace},
+    {kCmdPrevProgram, kCmdPrevProgram, 12, 446, kStepButton},
+    {kCmdNextProgram, kCmdNextProgram, 31, 446, kStepButton},
+    {kCmdRenameProgram, kCmdRenameProgram, 240, 446, kRenameButton},
+    {kCmdSaveBank, kCmdSaveBank, 358, 446, kSaveButton},
+    {kCmdLoadBank, kCmdLoadBank, 411, 446, kLoadButton},
 };
 
-constexpr int kKeySync = 95;
-
 bool isSwitch(int tag) {
-    return tag == 63 || tag == 68 || tag == 74 || tag == 80 || tag == 85 || tag == 89 || tag == kKeySync;
+    return tag == kGlobalFilterType || tag == kChorusType || tag == kDelayType || tag == kVibratoSwitch ||
+           tag == kLfo2Switch || tag == kVoiceFilterType || tag == kOscKeySync;
 }
 
 }  // namespace
@@ -88,14 +99,13 @@ bool VstGui3::open(void* parent) {
     pictures[kKnobFace] = new CBitmap(kKnobFace);
 
     for (const Run& run : kLayout)
-        for (int i = 0; i < run.count; ++i) {
-            const int tag = run.firstTag + i;
+        for (int tag = run.firstTag; tag <= run.lastTag; ++tag) {
             CBitmap* picture = pictures.at(run.picture);
             if (run.picture == kKnobFace) {
-                addKnob(tag, run.x + i * kKnobStep, run.y, picture);
+                addKnob(tag, run.x + (tag - run.firstTag) * kKnobStep, run.y, picture);
             } else {
                 addKickButton(tag, run.x, run.y, picture);
-                if (tag == kKeySync) switchState[kKeySync] = 1.0f;
+                if (tag == kOscKeySync) switchState[kOscKeySync] = 1.0f;
             }
         }
 
@@ -154,10 +164,10 @@ void VstGui3::setParameter(int32_t tag, float value) {
     if (isSwitch(tag)) {
         if (value != 1.0f) return;
         float s = switchState[tag];
-        if (tag == 63 || tag == 89) {
+        if (tag == kGlobalFilterType || tag == kVoiceFilterType) {
             s += 1.0f / 8.0f;
             if (s > 1.0f) s = 0.0f;
-        } else if (tag == 68 || tag == 74) {
+        } else if (tag == kChorusType || tag == kDelayType) {
             s += 1.0f / 3.0f;
             if (s >= 1.0f) s = 0.0f;
         } else {

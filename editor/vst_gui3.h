@@ -15,14 +15,15 @@
 
 #include "platform/gui/aeff_gui_editor.h"
 #include "platform/gui/c_control.h"
+#include "synth/param_index.h"
 
 class CBitmap;
 class CView;
 
 class VstGui3 : public AEffGUIEditor, public CControlListener {
 public:
-    static constexpr int kNumTags = 97;
-    static constexpr int kNumButtonTags = 103;
+    static constexpr int kNumTags = kParamCount;
+    static constexpr int kNumButtonTags = kCmdNextProgram + 1;
 
     explicit VstGui3(AudioEffect* effect);
     ~VstGui3() override;
