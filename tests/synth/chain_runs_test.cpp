@@ -26,8 +26,10 @@ struct Case {
 // A global low-pass swept by LF2, with the chorus and delay settings of a
 // case on top.
 void setUp(QuorbelProbe& q, const std::vector<Setting>& settings) {
-    const Setting base[] = {{63, 0.125f}, {64, 0.3f}, {65, 0.6f}, {85, 1.0f}, {86, 1 / 3.0f},
-                            {87, 1.0f},   {88, 0.3f}, {71, 0.4f}, {72, 0.5f}, {76, 0.5f}, {78, 0.6f}};
+    const Setting base[] = {{kGlobalFilterType, 0.125f}, {kGlobalFilterFreq, 0.3f}, {kGlobalFilterResonance, 0.6f},
+                            {kLfo2Switch, 1.0f},         {kLfo2Type, 1 / 3.0f},     {kLfo2Depth, 1.0f},
+                            {kLfo2Rate, 0.3f},           {kChorusFeedback, 0.4f},   {kChorusLevel, 0.5f},
+                            {kDelayFeedback, 0.5f},      {kDelayWet, 0.6f}};
     for (const Setting& s : base) q.applyParameter(s.index, s.value);
     for (const Setting& s : settings) q.applyParameter(s.index, s.value);
 }
@@ -37,17 +39,18 @@ double signal(int i) { return 3e5 * std::sin(i * 0.031) + 2e5 * std::sin(i * 0.4
 
 TEST(ChainRuns, RunsMatchFrameByFrame) {
     const std::vector<Case> cases = {
-        {"LF2 sine slowest", {{88, 0.0005f}}},
-        {"LF2 sine slow, shallow", {{88, 0.01f}, {87, 0.37f}}},
-        {"LF2 sine fastest", {{88, 1.0f}}},
-        {"LF2 triangle", {{86, 0.0f}, {88, 0.45f}}},
-        {"LF2 saw", {{86, 2 / 3.0f}, {88, 0.7f}}},
-        {"LF2 square", {{86, 1.0f}, {88, 0.9f}}},
-        {"chorus stereo", {{68, 1.0f}, {73, 0.8f}}},
-        {"chorus mono", {{68, 0.5f}}},
-        {"delay stereo", {{74, 1.0f}, {75, 0.01f}, {79, 0.3f}}},
-        {"delay mono without tone", {{74, 0.5f}, {75, 0.02f}, {77, 0.0f}}},
-        {"chorus and delay stereo, ladder", {{68, 1.0f}, {74, 1.0f}, {75, 0.005f}, {63, 0.25f}}},
+        {"LF2 sine slowest", {{kLfo2Rate, 0.0005f}}},
+        {"LF2 sine slow, shallow", {{kLfo2Rate, 0.01f}, {kLfo2Depth, 0.37f}}},
+        {"LF2 sine fastest", {{kLfo2Rate, 1.0f}}},
+        {"LF2 triangle", {{kLfo2Type, 0.0f}, {kLfo2Rate, 0.45f}}},
+        {"LF2 saw", {{kLfo2Type, 2 / 3.0f}, {kLfo2Rate, 0.7f}}},
+        {"LF2 square", {{kLfo2Type, 1.0f}, {kLfo2Rate, 0.9f}}},
+        {"chorus stereo", {{kChorusType, 1.0f}, {kChorusSpread, 0.8f}}},
+        {"chorus mono", {{kChorusType, 0.5f}}},
+        {"delay stereo", {{kDelayType, 1.0f}, {kDelayTime, 0.01f}, {kDelaySpread, 0.3f}}},
+        {"delay mono without tone", {{kDelayType, 0.5f}, {kDelayTime, 0.02f}, {kDelayTone, 0.0f}}},
+        {"chorus and delay stereo, ladder",
+         {{kChorusType, 1.0f}, {kDelayType, 1.0f}, {kDelayTime, 0.005f}, {kGlobalFilterType, 0.25f}}},
     };
     constexpr int kFrames = 60000;
     const int runs[] = {64, 3, 17, 1, 64, 40, 2, 64, 64, 5};

@@ -212,8 +212,8 @@ class ChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         p = std::make_unique<QuorbelProbe>();
-        p->set(63, 0.0f);  // global filter off
-        p->set(77, 0.0f);  // delay tone off
+        p->set(kGlobalFilterType, 0.0f);  // global filter off
+        p->set(kDelayTone, 0.0f);  // delay tone off
     }
     QuorbelProbe::Output impulse(int frames) { return p->render(frames, {150.0}); }
     std::unique_ptr<QuorbelProbe> p;
@@ -241,50 +241,51 @@ TEST_F(ChainTest, StereoDelayEchoesWhereTimeAndSpreadSay) {
         {0.50f, 0.01f, 440, 440},
     };
     for (const auto& c : cases) {
-        p->set(74, 1.0f);
-        p->set(78, 1.0f);
-        p->set(79, c.spread);
-        p->set(75, c.time);
+        p->set(kDelayType, 1.0f);
+        p->set(kDelayWet, 1.0f);
+        p->set(kDelaySpread, c.spread);
+        p->set(kDelayTime, c.time);
         const auto o = impulse(44300);
         EXPECT_EQ(firstNonZero(o.out1, 1), c.unit0) << c.spread << " " << c.time;
         EXPECT_EQ(firstNonZero(o.out0, 1), c.unit1) << c.spread << " " << c.time;
         EXPECT_EQ(o.out0[c.unit1], 0.5f);
-        EXPECT_EQ(p->getParameter(75), c.time);
+        EXPECT_EQ(p->getParameter(kDelayTime), c.time);
     }
 }
 
 TEST_F(ChainTest, StereoDelaySavedAndRestoredKeepsItsTimeAndEchoes) {
     // Saving reads the parameters back; restoring sets them in index order.
-    p->set(74, 1.0f);
-    p->set(79, 0.25f);
-    p->set(75, 0.5f);
+    p->set(kDelayType, 1.0f);
+    p->set(kDelaySpread, 0.25f);
+    p->set(kDelayTime, 0.5f);
     for (int round = 0; round < 5; ++round) {
-        const float type = p->getParameter(74), time = p->getParameter(75), spread = p->getParameter(79);
+        const float type = p->getParameter(kDelayType), time = p->getParameter(kDelayTime),
+                    spread = p->getParameter(kDelaySpread);
         EXPECT_EQ(time, 0.5f) << round;
-        p->set(74, type);
-        p->set(75, time);
-        p->set(79, spread);
+        p->set(kDelayType, type);
+        p->set(kDelayTime, time);
+        p->set(kDelaySpread, spread);
         EXPECT_EQ(p->delay[0].writeDistance(), 22149) << round;
         EXPECT_EQ(p->delay[1].writeDistance(), 22027) << round;
     }
     // A later spread leaves the time as set.
-    p->set(79, 0.0f);
-    EXPECT_EQ(p->getParameter(75), 0.5f);
+    p->set(kDelaySpread, 0.0f);
+    EXPECT_EQ(p->getParameter(kDelayTime), 0.5f);
 }
 
 TEST_F(ChainTest, DelayTimeReadsBackAsSetWhenTheTypeChanges) {
-    p->set(74, 1.0f);
-    p->set(79, 0.0f);
-    p->set(75, 0.5f);  // unit 0 holds 0.5 ms more
+    p->set(kDelayType, 1.0f);
+    p->set(kDelaySpread, 0.0f);
+    p->set(kDelayTime, 0.5f);  // unit 0 holds 0.5 ms more
     for (float type : {0.0f, 1.0f}) {
-        p->set(74, type);
-        EXPECT_EQ(p->getParameter(75), 0.5f) << type;
+        p->set(kDelayType, type);
+        EXPECT_EQ(p->getParameter(kDelayTime), 0.5f) << type;
     }
     // Set in mono, the time stays what unit 0 holds after a switch to stereo.
-    p->set(74, 0.5f);
-    p->set(75, 0.3f);
-    p->set(74, 1.0f);
-    EXPECT_EQ(p->getParameter(75), 0.3f);
+    p->set(kDelayType, 0.5f);
+    p->set(kDelayTime, 0.3f);
+    p->set(kDelayType, 1.0f);
+    EXPECT_EQ(p->getParameter(kDelayTime), 0.3f);
     EXPECT_EQ(p->delay[0].writeDistance(), 13238);  // 299.7 ms and unit 0's spread of 0.5
 }
 
@@ -294,9 +295,9 @@ TEST_F(ChainTest, MonoDelayRunsOneUnitTwicePerFrame) {
         int offset;  // in unit samples
     };
     for (const Case c : {Case{0.01f, 440}, Case{0.5f, 22027}}) {
-        p->set(74, 0.5f);
-        p->set(78, 1.0f);
-        p->set(75, c.time);
+        p->set(kDelayType, 0.5f);
+        p->set(kDelayWet, 1.0f);
+        p->set(kDelayTime, c.time);
         EXPECT_EQ(p->delay[0].writeDistance(), c.offset);
         EXPECT_EQ(p->delay[1].writeDistance(), 220500);
         const auto o = impulse(c.offset);
@@ -309,20 +310,20 @@ TEST_F(ChainTest, MonoDelayRunsOneUnitTwicePerFrame) {
 }
 
 TEST_F(ChainTest, DelayTimeIsIgnoredWhileTheDelayIsOff) {
-    p->set(74, 0.5f);
-    p->set(75, 0.5f);
-    p->set(74, 0.0f);
-    p->set(75, 0.9f);
-    EXPECT_EQ(p->getParameter(75), 0.5f);
+    p->set(kDelayType, 0.5f);
+    p->set(kDelayTime, 0.5f);
+    p->set(kDelayType, 0.0f);
+    p->set(kDelayTime, 0.9f);
+    EXPECT_EQ(p->getParameter(kDelayTime), 0.5f);
     EXPECT_EQ(p->delay[0].writeDistance(), 22027);
 }
 
 TEST_F(ChainTest, StereoChorusTapsEachUnitOnItsOwnOutput) {
-    p->set(68, 1.0f);
-    p->set(69, 0.0f);
-    p->set(71, 0.0f);
-    p->set(72, 1.0f);
-    p->set(73, 1.0f);  // unit 1 gets 5 ms more
+    p->set(kChorusType, 1.0f);
+    p->set(kChorusDepth, 0.0f);
+    p->set(kChorusFeedback, 0.0f);
+    p->set(kChorusLevel, 1.0f);
+    p->set(kChorusSpread, 1.0f);  // unit 1 gets 5 ms more
     const auto o = impulse(400);
     EXPECT_EQ(firstNonZero(o.out1, 0), 1);
     EXPECT_EQ(firstNonZero(o.out0, 0), 220);
@@ -330,11 +331,11 @@ TEST_F(ChainTest, StereoChorusTapsEachUnitOnItsOwnOutput) {
 }
 
 TEST_F(ChainTest, MonoChorusFeedsOneUnitBothPaths) {
-    p->set(68, 0.5f);
-    p->set(69, 0.0f);
-    p->set(71, 0.0f);
-    p->set(72, 1.0f);
-    p->set(73, 1.0f);  // stored only: the spread acts in stereo
+    p->set(kChorusType, 0.5f);
+    p->set(kChorusDepth, 0.0f);
+    p->set(kChorusFeedback, 0.0f);
+    p->set(kChorusLevel, 1.0f);
+    p->set(kChorusSpread, 1.0f);  // stored only: the spread acts in stereo
     EXPECT_EQ(p->chorus[1].spread, 0.0);
     const auto o = impulse(4);
     // Offset 1: the B call of frame 0 reads what the A call wrote.
@@ -343,28 +344,28 @@ TEST_F(ChainTest, MonoChorusFeedsOneUnitBothPaths) {
 }
 
 TEST_F(ChainTest, PlacementWithANewValueCutsTheTail) {
-    p->set(74, 1.0f);
-    p->set(78, 1.0f);
-    p->set(75, 0.01f);
+    p->set(kDelayType, 1.0f);
+    p->set(kDelayWet, 1.0f);
+    p->set(kDelayTime, 0.01f);
     impulse(100);
-    p->set(75, 0.02f);
+    p->set(kDelayTime, 0.02f);
     const auto o = p->render(1000);
     EXPECT_EQ(firstNonZero(o.out0, 0), -1);
     EXPECT_EQ(firstNonZero(o.out1, 0), -1);
 }
 
 TEST_F(ChainTest, OutputStaysInRangeAndNonFiniteSamplesNeverStick) {
-    p->set(63, 0.125f);  // low-pass
-    p->set(64, 0.7f);
-    p->set(68, 1.0f);
-    p->set(69, 0.5f);
-    p->set(71, 1.0f);
-    p->set(72, 0.5f);
-    p->set(74, 1.0f);
-    p->set(75, 0.01f);
-    p->set(76, 1.0f);
-    p->set(77, 0.8f);
-    p->set(78, 1.0f);
+    p->set(kGlobalFilterType, 0.125f);  // low-pass
+    p->set(kGlobalFilterFreq, 0.7f);
+    p->set(kChorusType, 1.0f);
+    p->set(kChorusDepth, 0.5f);
+    p->set(kChorusFeedback, 1.0f);
+    p->set(kChorusLevel, 0.5f);
+    p->set(kDelayType, 1.0f);
+    p->set(kDelayTime, 0.01f);
+    p->set(kDelayFeedback, 1.0f);
+    p->set(kDelayTone, 0.8f);
+    p->set(kDelayWet, 1.0f);
     std::vector<double> signal;
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> wild(-1e5, 1e5);
@@ -390,7 +391,7 @@ TEST_F(ChainTest, GlobalCutoffFollowsFreqAndLf2) {
     EXPECT_EQ(p->globalFilter.frequency, 1000.0);
     p->render(1);
     EXPECT_NEAR(p->globalFilter.frequency, 158.489, 1e-3);
-    p->set(64, 1.0f);
+    p->set(kGlobalFilterFreq, 1.0f);
     p->render(1);
     EXPECT_NEAR(p->globalFilter.frequency, 19952.63, 1e-2);
 
@@ -404,11 +405,11 @@ TEST_F(ChainTest, GlobalCutoffFollowsFreqAndLf2) {
     };
     for (const Case& c : cases) {
         QuorbelProbe q;
-        q.set(64, 0.0f);
-        q.set(85, 1.0f);
-        q.set(86, c.type);
-        q.set(87, 1.0f);
-        q.set(88, 0.875f);
+        q.set(kGlobalFilterFreq, 0.0f);
+        q.set(kLfo2Switch, 1.0f);
+        q.set(kLfo2Type, c.type);
+        q.set(kLfo2Depth, 1.0f);
+        q.set(kLfo2Rate, 0.875f);
         for (int k = 0; k < 4; ++k) {
             q.render(1575 - 1);
             q.render(1);
@@ -419,17 +420,17 @@ TEST_F(ChainTest, GlobalCutoffFollowsFreqAndLf2) {
 }
 
 TEST_F(ChainTest, Lf2WithoutRateHoldsItsPhaseZero) {
-    p->set(85, 1.0f);
-    p->set(87, 1.0f);
-    p->set(88, 0.0f);
+    p->set(kLfo2Switch, 1.0f);
+    p->set(kLfo2Depth, 1.0f);
+    p->set(kLfo2Rate, 0.0f);
     for (float type : {0.0f, 0.5f, 0.75f, 1.0f}) {
-        p->set(86, type);
+        p->set(kLfo2Type, type);
         p->render(100);
         const double level = (20.0 * std::log10(p->globalFilter.frequency) - 30.0) / 56.0;
         EXPECT_NEAR(4.0 * level - 1.0, type >= 0.75f ? 1.0 : 0.0, 1e-5) << type;
     }
     p->lf2Counter = std::numeric_limits<int32_t>::max() - 5;
-    p->set(88, 1.0f);
+    p->set(kLfo2Rate, 1.0f);
     p->render(10);  // runs on past 2^31 samples
     EXPECT_GT(p->lf2Counter, std::numeric_limits<int32_t>::max());
 }

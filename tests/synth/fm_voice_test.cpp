@@ -228,8 +228,8 @@ TEST(FmVoiceLifecycle, ResetSilencesAtOnceAndKeepsOperatorSettings) {
     v.reset();
     EXPECT_EQ(v.active, 0);
     EXPECT_EQ(v.render(), 0.0);
-    EXPECT_EQ(v.params[0], 4);
-    EXPECT_EQ(v.params[16], 27);  // TL of operator 1
+    EXPECT_EQ(v.params[kAlgorithm], 4);
+    EXPECT_EQ(v.params[kOp1TotalLevel], 27);
     EXPECT_FALSE(v.filterEnv.filter.enabled);
     EXPECT_EQ(v.filterEnv.targetLevel, 1.0);
     EXPECT_EQ(v.ops[3].waveform, 2);
@@ -241,7 +241,7 @@ TEST(FmVoiceLifecycle, InvalidAlgorithmIsSilentButTheVoiceStillEnds) {
     CFmVoice v;
     const OperatorSettings ops[4] = {loud(), loud(), loud(), loud()};
     applyVoice(v, 7, 0, ops);
-    v.params[0] = 12;
+    v.params[kAlgorithm] = 12;
     for (double s : renderNote(v, 60, 100, 1000)) EXPECT_EQ(s, 0.0);
     v.noteOff();
     for (int i = 0; i < 5000; ++i) v.render();

@@ -26,17 +26,17 @@ std::vector<float> readAll(QuorbelVST& p) {
 }
 
 TEST(ParamMax, VoiceIntegersComeBackThroughTheirValue) {
-    for (int i = 0; i <= 54; ++i)
+    for (int i = 0; i < kFmVoiceParamCount; ++i)
         for (int n = 0; n <= static_cast<int>(kParamMax[i]); ++n)
             ASSERT_EQ(voiceParamInt(voiceParamValue(n, kParamMax[i]), kParamMax[i]), n) << i << " " << n;
-    EXPECT_EQ(kParamMax[19], 99.0f);
-    EXPECT_EQ(kParamMax[75], 999.0f);
-    EXPECT_EQ(kParamMax[96], 127.0f);
+    EXPECT_EQ(kParamMax[kOp1Detune1], 99.0f);
+    EXPECT_EQ(kParamMax[kDelayTime], 999.0f);
+    EXPECT_EQ(kParamMax[kPitchBendRange], 127.0f);
 }
 
 TEST(ParameterModel, VoiceParametersReadBackEveryInteger) {
     QuorbelProbe p;
-    for (int i = 0; i <= 54; ++i)
+    for (int i = 0; i < kFmVoiceParamCount; ++i)
         for (int n = 0; n <= static_cast<int>(kParamMax[i]); ++n) {
             const float x = static_cast<float>(n) / kParamMax[i];
             p.set(i, x);
@@ -56,24 +56,29 @@ ReadBack expectedReadBack(int i, float x) {
         const int n = withOffset ? static_cast<int>(x * k + 0.0001f) : static_cast<int>(x * k);
         return ReadBack{static_cast<float>(n) / k, 0.0f};
     };
-    if (i <= 54) {
-        const int j = i >= 11 ? (i - 11) % 11 : -1;
-        const bool played = i == 4 || (i >= 6 && i <= 10) || j == 10;  // int(x * k), no offset
+    if (i < kFmVoiceParamCount) {
+        const int j = i >= kOp1AttackRate ? (i - kOp1AttackRate) % kOpParamStride : -1;
+        // int(x * k), no offset
+        const bool played = i == kChipLfoWave || (i >= kChipLfoSpeed && i <= kChipLfoAms) || j == kOpWaveform;
         return q(kParamMax[i], !played);
     }
     switch (i) {
-    case 55: case 80: case 85: case 95: return {x != 0.0f ? 1.0f : 0.0f, 0.0f};
-    case 56: return q(31.0f, false);
-    case 57: return {std::max(static_cast<int>(x * 8.0f), 1) * 0.125f, 0.0f};
-    case 58: case 59: case 60: case 61: case 62: case 96: return q(127.0f, false);
-    case 63: case 89: return {static_cast<int>(x * 8.0f) * 0.125f, 0.0f};
-    case 68: case 74: {
+    case kNoiseSwitch: case kVibratoSwitch: case kLfo2Switch: case kOscKeySync:
+        return {x != 0.0f ? 1.0f : 0.0f, 0.0f};
+    case kNoiseFrequency: return q(31.0f, false);
+    case kPolyphony: return {std::max(static_cast<int>(x * 8.0f), 1) * 0.125f, 0.0f};
+    case kFilterEnvAttack: case kFilterEnvDecay: case kFilterEnvSustain: case kFilterEnvRelease:
+    case kFilterEnvSustainLevel: case kPitchBendRange:
+        return q(127.0f, false);
+    case kGlobalFilterType: case kVoiceFilterType: return {static_cast<int>(x * 8.0f) * 0.125f, 0.0f};
+    case kChorusType: case kDelayType: {
         const int t = static_cast<int>(x * 3.0f);
         return {t == 0 ? 0.0f : t == 1 ? 0.5f : 1.0f, 0.0f};
     }
-    case 81: case 86: return {static_cast<int>(x * 3.0f) / 3.0f, 0.0f};
-    case 67: case 70: case 77: case 83: case 93: return {x, 2e-7f};
-    case 94: return {x, 3e-8f};
+    case kVibratoType: case kLfo2Type: return {static_cast<int>(x * 3.0f) / 3.0f, 0.0f};
+    case kGlobalFilterGain: case kChorusRate: case kDelayTone: case kVibratoDepth: case kVoiceFilterGain:
+        return {x, 2e-7f};
+    case kFilterEnvAmount: return {x, 3e-8f};
     default: return {x, 0.0f};
     }
 }
@@ -82,7 +87,7 @@ TEST(ParameterModel, EveryParameterReadsBackItsConversion) {
     const float values[] = {0.0f, 0.3f, 0.5f, 0.77f, 1.0f, 0.0625f};
     for (int i = 0; i < kParamCount; ++i) {
         QuorbelProbe p;
-        p.set(74, 0.5f);  // the delay time acts while the delay is on
+        p.set(kDelayType, 0.5f);  // the delay time acts while the delay is on
         for (float x : values) {
             p.set(i, x);
             const ReadBack e = expectedReadBack(i, x);
@@ -107,18 +112,20 @@ TEST(ParameterModel, EveryParameterReadsBackItsConversion) {
 
 TEST(ParameterModel, IgnoredIndicesAndCommandsOtherThanOne) {
     QuorbelProbe p;
-    p.set(4, 1.0f);
+    p.set(kChipLfoWave, 1.0f);
     const auto before = readAll(p);
     struct Case {
         int index;
         float value;
     };
-    for (const Case c : {Case{98, 0.99f}, Case{97, 1.0f}, Case{104, 1.0f}, Case{-1, 1.0f}, Case{98, kNaN},
-                         Case{101, 0.5f}, Case{103, 0.0f}, Case{103, kNaN}}) {
+    for (const Case c : {Case{kCmdSaveBank, 0.99f}, Case{kParamIgnored, 1.0f}, Case{kCmdResetVoices + 1, 1.0f},
+                         Case{-1, 1.0f}, Case{kCmdSaveBank, kNaN}, Case{kCmdPrevProgram, 0.5f},
+                         Case{kCmdResetVoices, 0.0f}, Case{kCmdResetVoices, kNaN}}) {
         p.set(c.index, c.value);
         EXPECT_EQ(readAll(p), before) << c.index;
     }
-    for (int i : {97, -1, 104, 1000}) EXPECT_EQ(p.getParameter(i), 0.0f) << i;
+    const int unread[] = {kParamIgnored, -1, kCmdResetVoices + 1, 1000};
+    for (int i : unread) EXPECT_EQ(p.getParameter(i), 0.0f) << i;
 }
 
 TEST(ParameterModel, QuantisedSettingsReachTheEngine) {
@@ -130,23 +137,23 @@ TEST(ParameterModel, QuantisedSettingsReachTheEngine) {
         int expected;
     };
     const Case cases[] = {
-        {57, 0.0f, [&] { return p.polyphony; }, 1},
-        {57, 0.5f, [&] { return p.polyphony; }, 4},
-        {96, 2.0f, [&] { return p.voices[7].bendRange; }, 127},
-        {96, -1.0f, [&] { return p.voices[7].bendRange; }, 0},
-        {96, 2.0f / 127.0f, [&] { return p.voices[7].bendRange; }, 2},
-        {68, 0.3f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 0},
-        {68, 0.34f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 11},
-        {68, 0.7f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 21},
-        {74, 1.0f, [&] { return p.delayType * 10 + p.delay[1].enabled; }, 21},
-        {81, 0.9999999f, [&] { return p.voices[7].vibLfo.type; }, 2},
-        {86, 1.0f, [&] { return p.lf2Type; }, 3},
-        {63, 0.125f, [&] { return p.globalFilter.type * 10 + p.globalFilter.enabled; }, 11},
-        {89, 0.25f, [&] { return p.voices[7].filterEnv.filter.type; }, 2},
-        {19, 7.0f / 99.0f, [&] { return p.voices[7].ops[0].detune1; }, 7},
-        {16, 27.0f / 127.0f, [&] { return p.voices[7].ops[0].tlLevel; }, (128 - 27) * 8},
-        {48, 15.0f / 15.0f, [&] { return p.voices[7].ops[3].egStages[1].target; }, 62},
-        {53, 1.0f, [&] { return p.voices[7].ops[3].detune2Offset; }, 608},
+        {kPolyphony, 0.0f, [&] { return p.polyphony; }, 1},
+        {kPolyphony, 0.5f, [&] { return p.polyphony; }, 4},
+        {kPitchBendRange, 2.0f, [&] { return p.voices[7].bendRange; }, 127},
+        {kPitchBendRange, -1.0f, [&] { return p.voices[7].bendRange; }, 0},
+        {kPitchBendRange, 2.0f / 127.0f, [&] { return p.voices[7].bendRange; }, 2},
+        {kChorusType, 0.3f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 0},
+        {kChorusType, 0.34f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 11},
+        {kChorusType, 0.7f, [&] { return p.chorusType * 10 + p.chorus[1].enabled; }, 21},
+        {kDelayType, 1.0f, [&] { return p.delayType * 10 + p.delay[1].enabled; }, 21},
+        {kVibratoType, 0.9999999f, [&] { return p.voices[7].vibLfo.type; }, 2},
+        {kLfo2Type, 1.0f, [&] { return p.lf2Type; }, 3},
+        {kGlobalFilterType, 0.125f, [&] { return p.globalFilter.type * 10 + p.globalFilter.enabled; }, 11},
+        {kVoiceFilterType, 0.25f, [&] { return p.voices[7].filterEnv.filter.type; }, 2},
+        {kOp1Detune1, 7.0f / 99.0f, [&] { return p.voices[7].ops[0].detune1; }, 7},
+        {kOp1TotalLevel, 27.0f / 127.0f, [&] { return p.voices[7].ops[0].tlLevel; }, (128 - 27) * 8},
+        {kOp4SustainLevel, 15.0f / 15.0f, [&] { return p.voices[7].ops[3].egStages[1].target; }, 62},
+        {kOp4Detune2, 1.0f, [&] { return p.voices[7].ops[3].detune2Offset; }, 608},
     };
     for (const Case& c : cases) {
         p.set(c.index, c.value);
@@ -167,49 +174,63 @@ TEST(ParameterModel, SettingsReachTheEngineInItsOwnUnits) {
     auto lfo = [](Q p) -> const CChipLfo& { return p.voices[6].chipLfo; };
     auto env = [](Q p) -> const CFltEnv& { return p.voices[6].filterEnv; };
     const Case cases[] = {
-        {"FL 5: feedback shift 9 - 5", 1, 5.0f / 7.0f, [](Q p) { return p.voices[6].ops[2].feedbackShift; }, 4, 0},
-        {"FL 0: no feedback", 1, 0.0f, [](Q p) { return p.voices[6].ops[0].feedbackShift; }, 31, 0},
-        {"speed 0: period 8 << 15 << 12", 6, 0.0f, [&](Q p) { return lfo(p).period; }, 1073741824, 0},
-        {"speed 0: rate step 16", 6, 0.0f, [&](Q p) { return lfo(p).rateStep; }, 16, 0},
-        {"speed 16: period 8 << 14 << 12", 6, 16.0f / 255.0f, [&](Q p) { return lfo(p).period; }, 536870912, 0},
-        {"speed 200: period 8 << 3 << 12", 6, 200.0f / 255.0f, [&](Q p) { return lfo(p).period; }, 262144, 0},
-        {"speed 200: rate step 16 + 8", 6, 200.0f / 255.0f, [&](Q p) { return lfo(p).rateStep; }, 24, 0},
-        {"speed 255: period 8 << 1 << 12", 6, 1.0f, [&](Q p) { return lfo(p).period; }, 65536, 0},
-        {"speed 255: rate step doubled", 6, 1.0f, [&](Q p) { return lfo(p).rateStep; }, 62, 0},
-        {"PMS 3: multiplier 4", 9, 3.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 4, 0},
-        {"PMS 6: multiplier 32", 9, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 32, 0},
-        {"PMS 6: shift 1", 9, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmShift; }, 1, 0},
-        {"PMS 7: shift 2", 9, 1.0f, [&](Q p) { return lfo(p).pmShift; }, 2, 0},
-        {"AMS 0: shift 31", 10, 0.0f, [&](Q p) { return lfo(p).amShift; }, 31, 0},
-        {"AMS 1: shift 0", 10, 1.0f / 3.0f, [&](Q p) { return lfo(p).amShift; }, 0, 0},
-        {"AMS 3: shift 2", 10, 1.0f, [&](Q p) { return lfo(p).amShift; }, 2, 0},
-        {"SL 7: level 14", 48, 7.0f / 15.0f, [](Q p) { return p.voices[6].ops[3].egStages[1].target; }, 14, 0},
-        {"SL 15: level 62", 15, 1.0f, [](Q p) { return p.voices[6].ops[0].egStages[1].target; }, 62, 0},
-        {"TL 27: (128 - 27) x 8", 27, 27.0f / 127.0f, [](Q p) { return p.voices[6].ops[1].tlLevel; }, 808, 0},
-        {"TL 127", 38, 1.0f, [](Q p) { return p.voices[6].ops[2].tlLevel; }, 8, 0},
-        {"ML 0: half", 18, 0.0f, [](Q p) { return p.voices[6].ops[0].multiple; }, 1, 0},
-        {"ML 5: 2 x 5", 51, 5.0f / 15.0f, [](Q p) { return p.voices[6].ops[3].multiple; }, 10, 0},
-        {"DT2 2: 500", 31, 2.0f / 3.0f, [](Q p) { return p.voices[6].ops[1].detune2Offset; }, 500, 0},
-        {"DT2 3: 608", 53, 1.0f, [](Q p) { return p.voices[6].ops[3].detune2Offset; }, 608, 0},
-        {"filter attack 0: 17.5 s", 58, 0.0f, [&](Q p) { return env(p).attackTime; }, 771190.38273718, 1e-6},
-        {"filter decay 127: 1 ms", 59, 1.0f, [&](Q p) { return env(p).decayTime; }, 44.1, 1e-9},
-        {"filter sustain 0.5: value 63", 60, 0.5f, [&](Q p) { return env(p).sustainTime; }, 6060.4340719315, 1e-7},
-        {"filter release 100", 61, 100.0f / 127.0f, [&](Q p) { return env(p).releaseTime; }, 351.91260354121, 1e-8},
-        {"filter sustain level 0.5: 63/127", 62, 0.5f, [&](Q p) { return env(p).sustainRatio; }, 0.49606299212598, 1e-12},
-        {"global Q 0: 0.01", 65, 0.0f, [](Q p) { return p.globalFilter.q; }, 0.01, 0},
-        {"global Q 0.5: 25", 65, 0.5f, [](Q p) { return p.globalFilter.q; }, 25.0, 0},
-        {"global Q 1: resonance 1", 65, 1.0f, [](Q p) { return p.globalFilter.moogResonance; }, 1.0, 0},
-        {"voice Q 0.3: 15 in single precision", 91, 0.3f, [&](Q p) { return env(p).filter.q; }, 15.000000954, 1e-9},
-        {"voice Q 0: 0.01", 91, 0.0f, [&](Q p) { return env(p).filter.q; }, 0.01, 0},
-        {"chorus rate 0: 0.01 Hz", 70, 0.0f, [](Q p) { return p.chorus[1].rate; }, 0.01, 1e-15},
-        {"chorus rate 0.5: e^5.5 / 100", 70, 0.5f, [](Q p) { return p.chorus[0].rate; }, 2.4469193226422, 1e-12},
-        {"chorus rate 1: e^11 / 100", 70, 1.0f, [](Q p) { return p.chorus[1].rate; }, 598.74141715198, 1e-9},
-        {"vibrato delay 0.25: 250 ms", 82, 0.25f, [](Q p) { return p.voices[6].vibLfo.delayMs; }, 250.0, 0},
-        {"vibrato depth 0: 1/80", 83, 0.0f, [](Q p) { return p.voices[6].vibLfo.depth; }, 0.0125, 1e-15},
-        {"vibrato depth 0.5: e^5.5 / 80", 83, 0.5f, [](Q p) { return p.voices[6].vibLfo.depth; }, 3.0586491533028, 1e-12},
-        {"vibrato depth 1: e^11 / 80", 83, 1.0f, [](Q p) { return p.voices[6].vibLfo.depth; }, 748.42677143997, 1e-9},
-        {"vibrato rate 0.5: 16 Hz", 84, 0.5f, [](Q p) { return p.voices[6].vibLfo.rate; }, 16.0, 0},
-        {"vibrato rate 1: 32 Hz", 84, 1.0f, [](Q p) { return p.voices[6].vibLfo.rate; }, 32.0, 0},
+        {"FL 5: feedback shift 9 - 5", kFeedback, 5.0f / 7.0f,
+         [](Q p) { return p.voices[6].ops[2].feedbackShift; }, 4, 0},
+        {"FL 0: no feedback", kFeedback, 0.0f, [](Q p) { return p.voices[6].ops[0].feedbackShift; }, 31, 0},
+        {"speed 0: period 8 << 15 << 12", kChipLfoSpeed, 0.0f, [&](Q p) { return lfo(p).period; }, 1073741824, 0},
+        {"speed 0: rate step 16", kChipLfoSpeed, 0.0f, [&](Q p) { return lfo(p).rateStep; }, 16, 0},
+        {"speed 16: period 8 << 14 << 12", kChipLfoSpeed, 16.0f / 255.0f,
+         [&](Q p) { return lfo(p).period; }, 536870912, 0},
+        {"speed 200: period 8 << 3 << 12", kChipLfoSpeed, 200.0f / 255.0f,
+         [&](Q p) { return lfo(p).period; }, 262144, 0},
+        {"speed 200: rate step 16 + 8", kChipLfoSpeed, 200.0f / 255.0f, [&](Q p) { return lfo(p).rateStep; }, 24, 0},
+        {"speed 255: period 8 << 1 << 12", kChipLfoSpeed, 1.0f, [&](Q p) { return lfo(p).period; }, 65536, 0},
+        {"speed 255: rate step doubled", kChipLfoSpeed, 1.0f, [&](Q p) { return lfo(p).rateStep; }, 62, 0},
+        {"PMS 3: multiplier 4", kChipLfoPms, 3.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 4, 0},
+        {"PMS 6: multiplier 32", kChipLfoPms, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmMul; }, 32, 0},
+        {"PMS 6: shift 1", kChipLfoPms, 6.0f / 7.0f, [&](Q p) { return lfo(p).pmShift; }, 1, 0},
+        {"PMS 7: shift 2", kChipLfoPms, 1.0f, [&](Q p) { return lfo(p).pmShift; }, 2, 0},
+        {"AMS 0: shift 31", kChipLfoAms, 0.0f, [&](Q p) { return lfo(p).amShift; }, 31, 0},
+        {"AMS 1: shift 0", kChipLfoAms, 1.0f / 3.0f, [&](Q p) { return lfo(p).amShift; }, 0, 0},
+        {"AMS 3: shift 2", kChipLfoAms, 1.0f, [&](Q p) { return lfo(p).amShift; }, 2, 0},
+        {"SL 7: level 14", kOp4SustainLevel, 7.0f / 15.0f,
+         [](Q p) { return p.voices[6].ops[3].egStages[1].target; }, 14, 0},
+        {"SL 15: level 62", kOp1SustainLevel, 1.0f, [](Q p) { return p.voices[6].ops[0].egStages[1].target; }, 62, 0},
+        {"TL 27: (128 - 27) x 8", kOp2TotalLevel, 27.0f / 127.0f,
+         [](Q p) { return p.voices[6].ops[1].tlLevel; }, 808, 0},
+        {"TL 127", kOp3TotalLevel, 1.0f, [](Q p) { return p.voices[6].ops[2].tlLevel; }, 8, 0},
+        {"ML 0: half", kOp1Multiple, 0.0f, [](Q p) { return p.voices[6].ops[0].multiple; }, 1, 0},
+        {"ML 5: 2 x 5", kOp4Multiple, 5.0f / 15.0f, [](Q p) { return p.voices[6].ops[3].multiple; }, 10, 0},
+        {"DT2 2: 500", kOp2Detune2, 2.0f / 3.0f, [](Q p) { return p.voices[6].ops[1].detune2Offset; }, 500, 0},
+        {"DT2 3: 608", kOp4Detune2, 1.0f, [](Q p) { return p.voices[6].ops[3].detune2Offset; }, 608, 0},
+        {"filter attack 0: 17.5 s", kFilterEnvAttack, 0.0f,
+         [&](Q p) { return env(p).attackTime; }, 771190.38273718, 1e-6},
+        {"filter decay 127: 1 ms", kFilterEnvDecay, 1.0f, [&](Q p) { return env(p).decayTime; }, 44.1, 1e-9},
+        {"filter sustain 0.5: value 63", kFilterEnvSustain, 0.5f,
+         [&](Q p) { return env(p).sustainTime; }, 6060.4340719315, 1e-7},
+        {"filter release 100", kFilterEnvRelease, 100.0f / 127.0f,
+         [&](Q p) { return env(p).releaseTime; }, 351.91260354121, 1e-8},
+        {"filter sustain level 0.5: 63/127", kFilterEnvSustainLevel, 0.5f,
+         [&](Q p) { return env(p).sustainRatio; }, 0.49606299212598, 1e-12},
+        {"global Q 0: 0.01", kGlobalFilterResonance, 0.0f, [](Q p) { return p.globalFilter.q; }, 0.01, 0},
+        {"global Q 0.5: 25", kGlobalFilterResonance, 0.5f, [](Q p) { return p.globalFilter.q; }, 25.0, 0},
+        {"global Q 1: resonance 1", kGlobalFilterResonance, 1.0f,
+         [](Q p) { return p.globalFilter.moogResonance; }, 1.0, 0},
+        {"voice Q 0.3: 15 in single precision", kVoiceFilterResonance, 0.3f,
+         [&](Q p) { return env(p).filter.q; }, 15.000000954, 1e-9},
+        {"voice Q 0: 0.01", kVoiceFilterResonance, 0.0f, [&](Q p) { return env(p).filter.q; }, 0.01, 0},
+        {"chorus rate 0: 0.01 Hz", kChorusRate, 0.0f, [](Q p) { return p.chorus[1].rate; }, 0.01, 1e-15},
+        {"chorus rate 0.5: e^5.5 / 100", kChorusRate, 0.5f,
+         [](Q p) { return p.chorus[0].rate; }, 2.4469193226422, 1e-12},
+        {"chorus rate 1: e^11 / 100", kChorusRate, 1.0f, [](Q p) { return p.chorus[1].rate; }, 598.74141715198, 1e-9},
+        {"vibrato delay 0.25: 250 ms", kVibratoDelay, 0.25f, [](Q p) { return p.voices[6].vibLfo.delayMs; }, 250.0, 0},
+        {"vibrato depth 0: 1/80", kVibratoDepth, 0.0f, [](Q p) { return p.voices[6].vibLfo.depth; }, 0.0125, 1e-15},
+        {"vibrato depth 0.5: e^5.5 / 80", kVibratoDepth, 0.5f,
+         [](Q p) { return p.voices[6].vibLfo.depth; }, 3.0586491533028, 1e-12},
+        {"vibrato depth 1: e^11 / 80", kVibratoDepth, 1.0f,
+         [](Q p) { return p.voices[6].vibLfo.depth; }, 748.42677143997, 1e-9},
+        {"vibrato rate 0.5: 16 Hz", kVibratoRate, 0.5f, [](Q p) { return p.voices[6].vibLfo.rate; }, 16.0, 0},
+        {"vibrato rate 1: 32 Hz", kVibratoRate, 1.0f, [](Q p) { return p.voices[6].vibLfo.rate; }, 32.0, 0},
     };
     for (const Case& c : cases) {
         QuorbelProbe p;
@@ -217,8 +238,8 @@ TEST(ParameterModel, SettingsReachTheEngineInItsOwnUnits) {
         EXPECT_NEAR(c.engine(p), c.expected, c.tolerance) << c.what;
     }
     QuorbelProbe p;
-    p.set(7, 100.0f / 127.0f);
-    p.set(9, 5.0f / 7.0f);
+    p.set(kChipLfoPmd, 100.0f / 127.0f);
+    p.set(kChipLfoPms, 5.0f / 7.0f);
     EXPECT_EQ(p.voices[6].chipLfo.pmDepth, 1600) << "PMD 100 x multiplier 16";
 }
 
@@ -226,47 +247,47 @@ TEST(ParameterModel, ChipLfoFieldsHoldWhatPlays) {
     // Just below 1/3 the wave plays 0; it reads back 0 as well, not 1/3.
     QuorbelProbe p;
     const float below = std::nextafter(1.0f / 3.0f, 0.0f);
-    p.set(4, below);
+    p.set(kChipLfoWave, below);
     EXPECT_EQ(p.voices[0].chipLfo.wave, 0);
-    EXPECT_EQ(p.getParameter(4), 0.0f);
-    p.set(21, below);
+    EXPECT_EQ(p.getParameter(kChipLfoWave), 0.0f);
+    p.set(kOp1Waveform, below);
     EXPECT_EQ(p.voices[0].ops[0].waveform, 0);
-    EXPECT_EQ(p.getParameter(21), 0.0f);
+    EXPECT_EQ(p.getParameter(kOp1Waveform), 0.0f);
 }
 
 TEST(ParameterModel, DelayToneOffReadsZeroAndOnReadsItsLevel) {
     QuorbelProbe p;
-    p.set(77, 0.5f);
+    p.set(kDelayTone, 0.5f);
     EXPECT_TRUE(p.delay[1].tone.enabled);
-    EXPECT_NEAR(p.getParameter(77), 0.5f, 2e-7f);
-    p.set(77, 0.0f);
+    EXPECT_NEAR(p.getParameter(kDelayTone), 0.5f, 2e-7f);
+    p.set(kDelayTone, 0.0f);
     EXPECT_FALSE(p.delay[0].tone.enabled);
     EXPECT_FALSE(p.delay[1].tone.enabled);
-    EXPECT_EQ(p.getParameter(77), 0.0f);
-    p.set(77, 1.0f);
-    EXPECT_EQ(p.getParameter(77), 1.0f);  // never above 1
+    EXPECT_EQ(p.getParameter(kDelayTone), 0.0f);
+    p.set(kDelayTone, 1.0f);
+    EXPECT_EQ(p.getParameter(kDelayTone), 1.0f);  // never above 1
 }
 
 TEST(ParameterModel, NoiseStartsWhenItsFrequencyFollowsTheSwitch) {
     QuorbelProbe p;
-    p.set(56, 0.5f);
-    p.set(55, 1.0f);
+    p.set(kNoiseFrequency, 0.5f);
+    p.set(kNoiseSwitch, 1.0f);
     EXPECT_EQ(p.voices[3].ops[3].noisePeriod, 0);
-    p.set(56, 0.5f);
+    p.set(kNoiseFrequency, 0.5f);
     EXPECT_EQ(p.voices[3].ops[3].noisePeriod, (32 - 15) << 25);
-    p.set(56, 1.0f);
+    p.set(kNoiseFrequency, 1.0f);
     EXPECT_EQ(p.voices[3].ops[3].noisePeriod, 95108934);
 }
 
 TEST(ParameterModel, ChorusSpreadActsOnlyInStereo) {
     QuorbelProbe p;
-    p.set(68, 0.5f);
-    p.set(73, 1.0f);
+    p.set(kChorusType, 0.5f);
+    p.set(kChorusSpread, 1.0f);
     EXPECT_EQ(p.chorusSpread, 1.0f);
     EXPECT_EQ(p.chorus[1].spread, 0.0);
-    p.set(68, 1.0f);
+    p.set(kChorusType, 1.0f);
     EXPECT_EQ(p.chorus[1].spread, 0.0);
-    p.set(73, 1.0f);
+    p.set(kChorusSpread, 1.0f);
     EXPECT_NEAR(p.chorus[1].spread, 0.5, 1e-7);
     EXPECT_EQ(p.chorus[0].spread, 0.0);
 }
@@ -284,12 +305,12 @@ TEST(ParameterModel, EditorRefreshAfterSecondDetunesAndLastWaveformOnly) {
     auto* editor = new CountingEditor(&p);
     delete p.getEditor();
     p.setEditor(editor);
-    for (int i = 0; i <= 103; ++i) {
+    for (int i = 0; i <= kCmdResetVoices; ++i) {
         if (i >= kCmdSaveBank && i <= kCmdRenameProgram) continue;  // file and window work
         editor->current = i;
         p.set(i, 1.0f);
     }
-    EXPECT_EQ(editor->calls, (std::vector<int>{20, 31, 42, 53, 54}));
+    EXPECT_EQ(editor->calls, (std::vector<int>{kOp1Detune2, kOp2Detune2, kOp3Detune2, kOp4Detune2, kOp4Waveform}));
 }
 
 TEST(ParameterModel, ProgramStepsStopAtTheEnds) {
@@ -305,15 +326,15 @@ TEST(ParameterModel, ProgramStepsStopAtTheEnds) {
 
 TEST(ParameterModel, ResetVoicesCommand) {
     QuorbelProbe p;
-    p.set(0, 1.0f);
-    p.set(55, 1.0f);
-    p.set(56, 1.0f);
-    p.set(54, 1.0f);
+    p.set(kAlgorithm, 1.0f);
+    p.set(kNoiseSwitch, 1.0f);
+    p.set(kNoiseFrequency, 1.0f);
+    p.set(kOp4Waveform, 1.0f);
     p.set(kCmdResetVoices, 1.0f);
-    EXPECT_EQ(p.getParameter(0), 4.0f / 7.0f);
-    EXPECT_EQ(p.getParameter(55), 0.0f);
-    EXPECT_EQ(p.getParameter(56), 0.0f);
-    for (int i : {21, 32, 43, 54}) EXPECT_EQ(p.getParameter(i), 0.0f);
+    EXPECT_EQ(p.getParameter(kAlgorithm), 4.0f / 7.0f);
+    EXPECT_EQ(p.getParameter(kNoiseSwitch), 0.0f);
+    EXPECT_EQ(p.getParameter(kNoiseFrequency), 0.0f);
+    for (int i : {kOp1Waveform, kOp2Waveform, kOp3Waveform, kOp4Waveform}) EXPECT_EQ(p.getParameter(i), 0.0f);
     for (const CFmVoice& v : p.voices) {
         EXPECT_EQ(v.ops[3].noisePeriod, 0);
         for (const CFmOperator& op : v.ops) EXPECT_EQ(op.waveform, 0);
@@ -329,13 +350,13 @@ void applyRandomProgram(QuorbelProbe& p, unsigned seed) {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<float> program(kParamCount);
     for (float& x : program) x = u(rng);
-    program[55] = 0.0f;  // the noise generator's state is shared by all instances
-    program[57] = 1.0f;
-    program[68] = seed % 2 ? 1.0f : 0.5f;
-    program[74] = seed % 2 ? 0.5f : 1.0f;
-    program[75] = 0.02f;
-    program[78] = 0.7f;
-    for (int i : {16, 27, 38, 49}) program[i] = 0.1f;  // loud operators
+    program[kNoiseSwitch] = 0.0f;  // the noise generator's state is shared by all instances
+    program[kPolyphony] = 1.0f;
+    program[kChorusType] = seed % 2 ? 1.0f : 0.5f;
+    program[kDelayType] = seed % 2 ? 0.5f : 1.0f;
+    program[kDelayTime] = 0.02f;
+    program[kDelayWet] = 0.7f;
+    for (int i : {kOp1TotalLevel, kOp2TotalLevel, kOp3TotalLevel, kOp4TotalLevel}) program[i] = 0.1f;  // loud operators
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < kParamCount; ++i) p.set(i, program[i]);
     for (int k = 0; k < 8; ++k) p.voices[k].noteOn(48 + 5 * k, 100);
@@ -367,15 +388,16 @@ namespace {
 
 TEST(ParameterModel, HostThreadSetsWhileAudioRenders) {
     QuorbelProbe p;
-    p.set(68, 1.0f);
-    p.set(74, 1.0f);
+    p.set(kChorusType, 1.0f);
+    p.set(kDelayType, 1.0f);
     std::atomic<bool> done{false};
     std::thread host([&] {
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         for (int k = 0; k < 400; ++k) {
             const int i = static_cast<int>(u(rng) * 96.0f);
-            if (i == 69 || i == 70 || i == 73 || i == 75 || i == 79) continue;  // line clears are slow
+            if (i == kChorusDepth || i == kChorusRate || i == kChorusSpread || i == kDelayTime || i == kDelaySpread)
+                continue;  // line clears are slow
             p.set(i, u(rng));
             p.getParameter(i);
         }

@@ -55,22 +55,25 @@ TEST(ParameterNames, EveryIndexByTable) {
     QuorbelProbe p;
     for (int i = 0; i < kParamCount; ++i)
         EXPECT_EQ(written([&](char* b) { p.getParameterName(i, b); }), field(names[i])) << i;
-    for (int i : {-1, 97, 103, 1 << 30})
+    const int unnamed[] = {-1, kParamIgnored, kCmdResetVoices, 1 << 30};
+    for (int i : unnamed)
         EXPECT_EQ(written([&](char* b) { p.getParameterName(i, b); }), field("")) << i;
 }
 
 TEST(ParameterLabels, AlwaysEmpty) {
     QuorbelProbe p;
-    for (int i : {-5, 0, 96, 200}) EXPECT_EQ(written([&](char* b) { p.getParameterLabel(i, b); }), field("")) << i;
+    const int indices[] = {-5, kAlgorithm, kPitchBendRange, 200};
+    for (int i : indices)
+        EXPECT_EQ(written([&](char* b) { p.getParameterLabel(i, b); }), field("")) << i;
 }
 
 TEST(ParameterDisplays, ValueTexts) {
     QuorbelProbe p;
     auto display = [&](int i) { return written([&](char* b) { p.getParameterDisplay(i, b); }); };
-    EXPECT_EQ(display(64), field("0.535714"));  // 1,000 Hz before the first sample
-    p.set(64, 0.0f);
+    EXPECT_EQ(display(kGlobalFilterFreq), field("0.535714"));  // 1,000 Hz before the first sample
+    p.set(kGlobalFilterFreq, 0.0f);
     p.render(1);
-    EXPECT_EQ(display(64), field("0.250000"));
+    EXPECT_EQ(display(kGlobalFilterFreq), field("0.250000"));
 
     struct Case {
         int index;
@@ -78,32 +81,38 @@ TEST(ParameterDisplays, ValueTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {16, 0.0f, "0"},         {16, 27.0f / 127.0f, "27"}, {68, 1.0f, "STEREO"},  {68, 0.4f, "MONO"},
-        {68, 0.0f, "OFF"},       {74, 0.5f, "MONO"},         {71, 0.0f, "0.0"},     {71, 0.5f, "0.500000"},
-        {76, 0.0f, "0.000000"},  {69, 10.0f / 127.0f, "0.078740"}, {69, 0.0f, "0.0"}, {70, 0.0f, "0.0"},
-        {95, 1.0f, "ON"},        {95, 0.0f, "OFF"},          {65, 0.25f, "0.250000"}, {66, 0.5f, "0.500000"},
-        {78, 1.0f, "1.000000"},  {79, 0.75f, "0.750000"},    {77, 0.0f, "0.000000"}, {73, 0.0f, "0.0"},
-        {77, 0.329f, "0.329000"}, {77, 0.296f, "0.295999"},  {77, 1.0f, "1.000000"},
-        {63, 0.0f, "OFF"},       {63, 0.125f, "LowPass"},    {63, 0.25f, "MoogLops"}, {63, 0.375f, "HighPass"},
-        {63, 0.5f, "BandPass"},  {63, 0.625f, "Notch"},      {63, 0.75f, "LowShelf"}, {63, 0.875f, "HiShelf"},
-        {63, 1.0f, "Peeking"},
+        {kOp1TotalLevel, 0.0f, "0"}, {kOp1TotalLevel, 27.0f / 127.0f, "27"}, {kChorusType, 1.0f, "STEREO"},
+        {kChorusType, 0.4f, "MONO"}, {kChorusType, 0.0f, "OFF"}, {kDelayType, 0.5f, "MONO"},
+        {kChorusFeedback, 0.0f, "0.0"}, {kChorusFeedback, 0.5f, "0.500000"}, {kDelayFeedback, 0.0f, "0.000000"},
+        {kChorusDepth, 10.0f / 127.0f, "0.078740"}, {kChorusDepth, 0.0f, "0.0"}, {kChorusRate, 0.0f, "0.0"},
+        {kOscKeySync, 1.0f, "ON"}, {kOscKeySync, 0.0f, "OFF"}, {kGlobalFilterResonance, 0.25f, "0.250000"},
+        {kGlobalFilterBandwidth, 0.5f, "0.500000"}, {kDelayWet, 1.0f, "1.000000"}, {kDelaySpread, 0.75f, "0.750000"},
+        {kDelayTone, 0.0f, "0.000000"}, {kChorusSpread, 0.0f, "0.0"}, {kDelayTone, 0.329f, "0.329000"},
+        {kDelayTone, 0.296f, "0.295999"}, {kDelayTone, 1.0f, "1.000000"}, {kGlobalFilterType, 0.0f, "OFF"},
+        {kGlobalFilterType, 0.125f, "LowPass"}, {kGlobalFilterType, 0.25f, "MoogLops"},
+        {kGlobalFilterType, 0.375f, "HighPass"}, {kGlobalFilterType, 0.5f, "BandPass"},
+        {kGlobalFilterType, 0.625f, "Notch"}, {kGlobalFilterType, 0.75f, "LowShelf"},
+        {kGlobalFilterType, 0.875f, "HiShelf"}, {kGlobalFilterType, 1.0f, "Peeking"},
     };
     for (const Case& c : cases) {
         p.set(c.index, c.value);
         EXPECT_EQ(display(c.index), field(c.text)) << c.index << " " << c.value;
     }
-    p.set(74, 0.5f);
-    p.set(75, 0.5f);
-    EXPECT_EQ(display(75), field("0.500000"));
-    p.set(74, 1.0f);
-    p.set(79, 0.25f);
-    p.set(75, 0.75f);  // unit 0 holds 0.25 ms more, to lengthen its echo
-    EXPECT_EQ(display(75), field("0.750000"));
+    p.set(kDelayType, 0.5f);
+    p.set(kDelayTime, 0.5f);
+    EXPECT_EQ(display(kDelayTime), field("0.500000"));
+    p.set(kDelayType, 1.0f);
+    p.set(kDelaySpread, 0.25f);
+    p.set(kDelayTime, 0.75f);  // unit 0 holds 0.25 ms more, to lengthen its echo
+    EXPECT_EQ(display(kDelayTime), field("0.750000"));
     p.set(kCmdResetVoices, 1.0f);
-    EXPECT_EQ(display(0), field("4"));
+    EXPECT_EQ(display(kAlgorithm), field("4"));
 
     const std::string untouched(16, 'X');
-    for (int i : {80, 89, 96, 55, 62, -1, 97}) EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(i, b); }, 'X'), untouched) << i;
+    const int withoutText[] = {kVibratoSwitch, kVoiceFilterType, kPitchBendRange, kNoiseSwitch, kFilterEnvSustainLevel,
+                               -1, kParamIgnored};
+    for (int i : withoutText)
+        EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(i, b); }, 'X'), untouched) << i;
 }
 
 // Every numeric text away from 0, parameter by parameter, in the order set.
@@ -117,22 +126,25 @@ struct DisplayCase {
 };
 const DisplayCase kNumericTexts[] = {
     // The voice's own integer, int(x * maximum + 0.0001).
-    {0, 5.0f / 7.0f, "5"},          {6, 200.0f / 255.0f, "200"},  {11, 1.0f, "31"},
-    {16, 0.5f, "63"},               {19, 7.0f / 99.0f, "7"},      {54, 2.0f / 3.0f, "2"},
+    {kAlgorithm, 5.0f / 7.0f, "5"}, {kChipLfoSpeed, 200.0f / 255.0f, "200"}, {kOp1AttackRate, 1.0f, "31"},
+    {kOp1TotalLevel, 0.5f, "63"}, {kOp1Detune1, 7.0f / 99.0f, "7"}, {kOp4Waveform, 2.0f / 3.0f, "2"},
     // Q as moogResonance; bandwidth x * 4 shown / 4; gainDb x * 25 shown / 25.
-    {65, 3.0f / 128, "0.023437"},   {66, 45.0f / 128, "0.351562"}, {66, 1.0f, "1.000000"},
-    {67, 81.0f / 128, "0.632812"},  {67, 1.0f / 128, "0.007812"},  {67, 1.0f, "1.000000"},
+    {kGlobalFilterResonance, 3.0f / 128, "0.023437"}, {kGlobalFilterBandwidth, 45.0f / 128, "0.351562"},
+    {kGlobalFilterBandwidth, 1.0f, "1.000000"}, {kGlobalFilterGain, 81.0f / 128, "0.632812"},
+    {kGlobalFilterGain, 1.0f / 128, "0.007812"}, {kGlobalFilterGain, 1.0f, "1.000000"},
     // Chorus: depth x * 127 shown / 127; rate e^(11x) / 100 shown as
     // ln(100 rate) / 11; feedback, level and spread as set.
-    {69, 5.0f / 128, "0.039062"},   {69, 127.0f / 128, "0.992187"},
-    {70, 81.0f / 128, "0.632812"},  {70, 13.0f / 128, "0.101562"},
-    {71, 45.0f / 128, "0.351562"},  {72, 99.0f / 128, "0.773437"}, {72, 1.0f, "1.000000"},
-    {73, 25.0f / 128, "0.195312"},  {73, 111.0f / 128, "0.867187"},
+    {kChorusDepth, 5.0f / 128, "0.039062"}, {kChorusDepth, 127.0f / 128, "0.992187"},
+    {kChorusRate, 81.0f / 128, "0.632812"}, {kChorusRate, 13.0f / 128, "0.101562"},
+    {kChorusFeedback, 45.0f / 128, "0.351562"}, {kChorusLevel, 99.0f / 128, "0.773437"},
+    {kChorusLevel, 1.0f, "1.000000"}, {kChorusSpread, 25.0f / 128, "0.195312"},
+    {kChorusSpread, 111.0f / 128, "0.867187"},
     // Delay: the time, x * 999 ms shown / 999, moves only while the delay is on.
-    {74, 0.5f, "MONO"},             {75, 77.0f / 128, "0.601562"},
-    {76, 37.0f / 128, "0.289062"},  {76, 1.0f, "1.000000"},
+    {kDelayType, 0.5f, "MONO"}, {kDelayTime, 77.0f / 128, "0.601562"}, {kDelayFeedback, 37.0f / 128, "0.289062"},
+    {kDelayFeedback, 1.0f, "1.000000"},
     // Tone at 10^((56x + 30) / 20) Hz, shown as (20 log10(f) - 30) / 56.
-    {77, 81.0f / 128, "0.632812"},  {78, 19.0f / 128, "0.148437"}, {79, 107.0f / 128, "0.835937"},
+    {kDelayTone, 81.0f / 128, "0.632812"}, {kDelayWet, 19.0f / 128, "0.148437"},
+    {kDelaySpread, 107.0f / 128, "0.835937"},
 };
 
 TEST(ParameterDisplays, NumericTextsAwayFromZero) {
@@ -144,7 +156,8 @@ TEST(ParameterDisplays, NumericTextsAwayFromZero) {
     }
     // The global cutoff's level, (1 - F) / 4 + F with the second LFO off,
     // as the renderer last set it.
-    for (const DisplayCase& c : {DisplayCase{64, 81.0f / 128, "0.724609"}, DisplayCase{64, 3.0f / 128, "0.267578"}}) {
+    for (const DisplayCase& c : {DisplayCase{kGlobalFilterFreq, 81.0f / 128, "0.724609"},
+                                  DisplayCase{kGlobalFilterFreq, 3.0f / 128, "0.267578"}}) {
         p.set(c.index, c.value);
         p.render(1);
         EXPECT_EQ(display(c.index), field(c.text)) << c.value;
@@ -220,11 +233,11 @@ TEST_F(DecimalCommaLocale, NumberTextsKeepTheirPoint) {
               std::string("-1234567") + '\0' + std::string(7, '#'));
 
     QuorbelProbe p;
-    p.set(74, 0.5f);
-    p.set(75, 0.5f);
-    p.set(78, 0.25f);
-    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(75, b); }), field("0.500000"));
-    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(78, b); }), field("0.250000"));
+    p.set(kDelayType, 0.5f);
+    p.set(kDelayTime, 0.5f);
+    p.set(kDelayWet, 0.25f);
+    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(kDelayTime, b); }), field("0.500000"));
+    EXPECT_EQ(written([&](char* b) { p.getParameterDisplay(kDelayWet, b); }), field("0.250000"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "synth/factory_presets.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
@@ -106,11 +107,11 @@ TEST_F(Construction, WithoutABankFileWritesTheFactoryProgramsAtOnce) {
     EXPECT_EQ(header[1], 97);
     const ProgramRecord& first = gProgramBank.programs[0];
     EXPECT_EQ(std::string(first.name, 24), std::string("Analog Bass #2+FBsynth\0\0", 24));
-    EXPECT_EQ(first.param[0], 6.0f / 7.0f);
+    EXPECT_EQ(first.param[kAlgorithm], 6.0f / 7.0f);
     for (const ProgramRecord& r : gProgramBank.programs) {
-        EXPECT_EQ(r.param[57], 1.0f);
-        EXPECT_EQ(r.param[95], 1.0f);
-        EXPECT_EQ(r.param[96], 2.0f / 127.0f);
+        EXPECT_EQ(r.param[kPolyphony], 1.0f);
+        EXPECT_EQ(r.param[kOscKeySync], 1.0f);
+        EXPECT_EQ(r.param[kPitchBendRange], 2.0f / 127.0f);
     }
     EXPECT_TRUE(ui.messages.empty()) << "the first save is silent";
 }
@@ -158,9 +159,9 @@ TEST(FactoryPrograms, KeepTheVoiceInvariantsAndTheirNames) {
     for (int k = 0; k < kNumPrograms; ++k) {
         SCOPED_TRACE(k);
         const FmVoiceParams& row = kFactoryPresetParams[k];
-        EXPECT_EQ(row[2], 15);
-        for (int i = 3; i <= 10; ++i) EXPECT_EQ(row[i], 0) << i;
-        for (int i : {21, 32, 43, 54}) EXPECT_EQ(row[i], 0) << i;
+        EXPECT_EQ(row[kOperatorMask], 15);
+        for (int i = kPan; i <= kChipLfoAms; ++i) EXPECT_EQ(row[i], 0) << i;
+        for (int i : {kOp1Waveform, kOp2Waveform, kOp3Waveform, kOp4Waveform}) EXPECT_EQ(row[i], 0) << i;
         for (int i = 0; i < kFmVoiceParamCount; ++i) {
             EXPECT_GE(row[i], 0) << i;
             EXPECT_LE(row[i], kParamMax[i]) << i;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 
 class QuorbelProbe : public QuorbelVST {

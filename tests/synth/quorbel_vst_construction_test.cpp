@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
 #include "tests/synth/bank_fixture.h"
@@ -15,21 +16,22 @@ class NewInstance : public BankTest {};
 TEST_F(NewInstance, EffectsPolyphonyAndBendStartFixedWhateverProgramZeroHolds) {
     initProgramBank();
     ProgramRecord& first = gProgramBank.programs[0];
-    first.param[57] = 0.25f;  // two voices
-    first.param[64] = 0.7f;   // global filter frequency
-    first.param[68] = 1.0f;   // stereo chorus
-    first.param[73] = 0.9f;   // chorus spread
-    first.param[74] = 1.0f;   // stereo delay
-    first.param[79] = 0.9f;   // delay spread
-    first.param[96] = 1.0f;   // widest bend range
+    first.param[kPolyphony] = 0.25f;  // two voices
+    first.param[kGlobalFilterFreq] = 0.7f;
+    first.param[kChorusType] = 1.0f;  // stereo
+    first.param[kChorusSpread] = 0.9f;
+    first.param[kDelayType] = 1.0f;  // stereo
+    first.param[kDelaySpread] = 0.9f;
+    first.param[kPitchBendRange] = 1.0f;  // the widest
     writeFile(bankPath, bankBytes());
     initProgramBank();
 
     QuorbelVST synth(HostRecorder::callback);
-    ASSERT_EQ(gProgramBank.programs[0].param[57], 0.25f) << "the file was read";
-    EXPECT_EQ(synth.getParameter(57), 1.0f);
-    for (int index : {64, 68, 73, 74, 79}) EXPECT_EQ(synth.getParameter(index), 0.0f) << index;
-    EXPECT_FLOAT_EQ(synth.getParameter(96), 2.0f / 127.0f);
+    ASSERT_EQ(gProgramBank.programs[0].param[kPolyphony], 0.25f) << "the file was read";
+    EXPECT_EQ(synth.getParameter(kPolyphony), 1.0f);
+    for (int index : {kGlobalFilterFreq, kChorusType, kChorusSpread, kDelayType, kDelaySpread})
+        EXPECT_EQ(synth.getParameter(index), 0.0f) << index;
+    EXPECT_FLOAT_EQ(synth.getParameter(kPitchBendRange), 2.0f / 127.0f);
     EXPECT_EQ(synth.polyphony, 8);
     EXPECT_EQ(synth.chorusType, 0);
     EXPECT_EQ(synth.delayType, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 #include "synth/program_bank.h"
 #include "tests/common/test_host.h"
@@ -200,8 +201,10 @@ TEST(PitchBend, ScalesByTheBendRangeInIntegerSteps) {
 
 TEST(ControlChange, MappedControllersSetTheirParameters) {
     const std::pair<int, int> map[] = {
-        {1, 64},  {2, 65},  {3, 66},  {4, 67},  {85, 69}, {86, 70},  {87, 71},  {88, 72}, {89, 73},
-        {93, 75}, {94, 76}, {95, 77}, {96, 78}, {97, 79}, {101, 81}, {102, 82}, {103, 83},
+        {1, kGlobalFilterFreq}, {2, kGlobalFilterResonance}, {3, kGlobalFilterBandwidth}, {4, kGlobalFilterGain},
+        {85, kChorusDepth}, {86, kChorusRate}, {87, kChorusFeedback}, {88, kChorusLevel}, {89, kChorusSpread},
+        {93, kDelayTime}, {94, kDelayFeedback}, {95, kDelayTone}, {96, kDelayWet}, {97, kDelaySpread},
+        {101, kVibratoType}, {102, kVibratoDelay}, {103, kVibratoDepth},
     };
     VoiceSynth byMidi;
     VoiceSynth byParameter;
@@ -209,10 +212,10 @@ TEST(ControlChange, MappedControllersSetTheirParameters) {
         const float before = byMidi.getParameter(parameter);
         byMidi.send(0xB0, controller, 127);
         byParameter.setParameter(parameter, 1.0f);
-        if (parameter != 75) {  // the delay time reads back unchanged while the delay is off
+        if (parameter != kDelayTime) {  // the delay time reads back unchanged while the delay is off
             EXPECT_NE(byMidi.getParameter(parameter), before) << "controller " << controller;
         }
-        for (int i = 0; i < 97; ++i)
+        for (int i = 0; i < kParamCount; ++i)
             ASSERT_EQ(byMidi.getParameter(i), byParameter.getParameter(i)) << "controller " << controller << " parameter " << i;
     }
 }
@@ -243,7 +246,7 @@ TEST(ControlChange, ValuesScaleByOne127th) {
     };
     for (const Case& c : cases) {
         VoiceSynth synth;
-        synth.setParameter(74, 0.5f);  // the delay on, mono
+        synth.setParameter(kDelayType, 0.5f);  // the delay on, mono
         synth.send(0xB0, c.controller, c.value);
         EXPECT_NEAR(c.engine(synth), c.expected, c.tolerance) << c.what;
     }
@@ -285,9 +288,9 @@ TEST(ControlChange, StepsAndTogglesWrapAround) {
 TEST(ControlChange, UnmappedControllersChangeNothing) {
     VoiceSynth synth;
     std::vector<float> before;
-    for (int i = 0; i < 97; ++i) before.push_back(synth.getParameter(i));
+    for (int i = 0; i < kParamCount; ++i) before.push_back(synth.getParameter(i));
     for (int controller : {0, 5, 7, 64, 66, 72, 79, 84, 90, 98, 100, 104, 120, 127}) synth.send(0xB0, controller, 127);
-    for (int i = 0; i < 97; ++i) EXPECT_EQ(synth.getParameter(i), before[i]) << "parameter " << i;
+    for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(synth.getParameter(i), before[i]) << "parameter " << i;
     EXPECT_EQ(synth.chorusType, 0);
     EXPECT_EQ(synth.delayType, 0);
     EXPECT_EQ(synth.globalFilter.type, 0);

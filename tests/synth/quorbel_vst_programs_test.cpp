@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 #include "synth/rename_window.h"
 #include "tests/common/test_host.h"
@@ -49,10 +50,10 @@ protected:
 using Programs = Synth;
 
 TEST_F(Programs, SelectionAppliesOnlyExistingPrograms) {
-    gProgramBank.programs[291].param[57] = 0.25f;
+    gProgramBank.programs[291].param[kPolyphony] = 0.25f;
     synth->setProgram(291);
     EXPECT_EQ(synth->getProgram(), 291);
-    EXPECT_EQ(synth->getParameter(57), 0.25f);
+    EXPECT_EQ(synth->getParameter(kPolyphony), 0.25f);
     const std::vector<float> before = live();
     for (int bad : {292, -1, std::numeric_limits<int>::min()}) {
         synth->setProgram(bad);
@@ -87,11 +88,11 @@ using Chunks = Synth;
 
 TEST_F(Chunks, GetChunkStoresTheLiveParametersAndPointsIntoTheBank) {
     synth->setProgram(5);
-    synth->setParameter(57, 0.5f);
+    synth->setParameter(kPolyphony, 0.5f);
     void* data = nullptr;
     EXPECT_EQ(synth->getChunk(&data, true), 416);
     EXPECT_EQ(data, &gProgramBank.programs[5]);
-    EXPECT_EQ(gProgramBank.programs[5].param[57], 0.5f);
+    EXPECT_EQ(gProgramBank.programs[5].param[kPolyphony], 0.5f);
     EXPECT_EQ(synth->getChunk(&data, false), 121472);
     EXPECT_EQ(data, gProgramBank.programs);
 }
@@ -103,7 +104,7 @@ TEST_F(Chunks, BothSizesRoundTripByteForByte) {
         const Bytes saved = chunk(isPreset);
         setName(3, "changed");
         setName(0, "changed too");
-        gProgramBank.programs[3].param[57] = 0.125f;
+        gProgramBank.programs[3].param[kPolyphony] = 0.125f;
         Bytes copy = saved;
         EXPECT_EQ(synth->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), isPreset), 1);
         EXPECT_EQ(chunk(isPreset), saved);
@@ -195,9 +196,9 @@ using Commands = Synth;
 
 TEST_F(Commands, SaveStoresTheLiveParametersIntoTheCurrentProgram) {
     synth->setProgram(12);
-    synth->setParameter(57, 0.5f);
+    synth->setParameter(kPolyphony, 0.5f);
     synth->saveBankCommand();
-    EXPECT_EQ(gProgramBank.programs[12].param[57], 0.5f);
+    EXPECT_EQ(gProgramBank.programs[12].param[kPolyphony], 0.5f);
     EXPECT_EQ(gEditProgram, 12);
     EXPECT_EQ(readFile(bankPath), bankBytes());
     EXPECT_EQ(ui.messages, std::vector<std::string>{bankPath + "\n121480バイト書き込み完了"});
@@ -222,26 +223,26 @@ TEST_F(Commands, LoadReadsTheFileBesideTheLibraryWithoutApplyingIt) {
     EXPECT_EQ(live(), before) << "nothing is applied until a program is selected";
     EXPECT_TRUE(ui.messages.empty());
     synth->setProgram(0);
-    EXPECT_EQ(synth->getParameter(57), 0.25f);
+    EXPECT_EQ(synth->getParameter(kPolyphony), 0.25f);
 }
 
 TEST_F(Commands, ParameterIndicesReachThemOnlyWithExactlyOne) {
-    synth->setParameter(98, 0.99f);
+    synth->setParameter(kCmdSaveBank, 0.99f);
     EXPECT_TRUE(ui.messages.empty());
-    synth->setParameter(98, 1.0f);
+    synth->setParameter(kCmdSaveBank, 1.0f);
     EXPECT_EQ(ui.messages.size(), 1u);
-    synth->setParameter(100, 1.0f);
-    synth->setParameter(100, 1.0f);
+    synth->setParameter(kCmdRenameProgram, 1.0f);
+    synth->setParameter(kCmdRenameProgram, 1.0f);
     EXPECT_EQ(ui.renameWindowsOpened.size(), 1u);
     ui.pressCancel();
 
-    synth->setParameter(101, 1.0f);
+    synth->setParameter(kCmdPrevProgram, 1.0f);
     EXPECT_EQ(synth->getProgram(), 0);
     synth->setProgram(290);
-    synth->setParameter(102, 1.0f);
-    synth->setParameter(102, 1.0f);
+    synth->setParameter(kCmdNextProgram, 1.0f);
+    synth->setParameter(kCmdNextProgram, 1.0f);
     EXPECT_EQ(synth->getProgram(), 291);
-    synth->setParameter(101, 1.0f);
+    synth->setParameter(kCmdPrevProgram, 1.0f);
     EXPECT_EQ(synth->getProgram(), 290);
 }
 
@@ -249,14 +250,14 @@ using Rename = Synth;
 
 TEST_F(Rename, OkRenamesTheProgramCurrentAtOpeningWithItsParametersThen) {
     synth->setProgram(4);
-    synth->setParameter(57, 0.5f);
+    synth->setParameter(kPolyphony, 0.5f);
     synth->renameCommand();
     synth->renameCommand();
     ASSERT_EQ(ui.renameWindowsOpened, std::vector<std::string>{programName(gProgramBank.programs[4])});
     EXPECT_TRUE(renameWindowOpen());
 
     // Changes after opening, and a save by another instance, go elsewhere.
-    synth->setParameter(57, 0.25f);
+    synth->setParameter(kPolyphony, 0.25f);
     synth->setProgram(9);
     {
         QuorbelVST other(HostRecorder::callback);
@@ -266,7 +267,7 @@ TEST_F(Rename, OkRenamesTheProgramCurrentAtOpeningWithItsParametersThen) {
     ui.messages.clear();
     ui.pressOk("New name");
     EXPECT_EQ(programName(gProgramBank.programs[4]), "New name");
-    EXPECT_EQ(gProgramBank.programs[4].param[57], 0.5f);
+    EXPECT_EQ(gProgramBank.programs[4].param[kPolyphony], 0.5f);
     EXPECT_NE(programName(gProgramBank.programs[9]), "New name");
     EXPECT_EQ(readFile(bankPath), bankBytes());
     EXPECT_EQ(ui.messages, std::vector<std::string>{bankPath + "\n121480バイト書き込み完了"});
@@ -352,8 +353,8 @@ TEST_F(Instances, EachConstructionReadsTheFileOverTheSharedBank) {
 using PluginThreads = Synth;
 
 TEST_F(PluginThreads, HostSetsProgramsAndChunksWhileAudioRenders) {
-    synth->setParameter(68, 1.0f);
-    synth->setParameter(74, 1.0f);
+    synth->setParameter(kChorusType, 1.0f);
+    synth->setParameter(kDelayType, 1.0f);
     const Bytes preset = chunk(true);
     const Bytes bank = chunk(false);
     std::atomic<bool> done{false};
@@ -366,7 +367,7 @@ TEST_F(PluginThreads, HostSetsProgramsAndChunksWhileAudioRenders) {
             char name[32];
             synth->getProgramName(name);
             synth->getParameterDisplay(k % kNumParams, name);
-            synth->setParameter(k % 55, 0.5f);
+            synth->setParameter(k % kFmVoiceParamCount, 0.5f);
         }
         done = true;
     });

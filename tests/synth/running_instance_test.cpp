@@ -38,7 +38,7 @@ std::string readBack(QuorbelVST& q, bool withSweep = true) {
     for (int i = 0; i < kNumParams; ++i) {
         all += "|" + std::to_string(q.getParameter(i)) + ":";
         std::memset(text, 0, sizeof text);
-        if (withSweep || i != 64) q.getParameterDisplay(i, text);
+        if (withSweep || i != kGlobalFilterFreq) q.getParameterDisplay(i, text);
         all += text;
     }
     return all;
@@ -86,11 +86,11 @@ TEST_F(Running, EveryHostCallSoundsAndReadsBackAsSwitchedOff) {
     const Bytes preset = echoPreset(*stopped);
     const Bytes bank = chunkOf(*stopped, false);
     const std::vector<std::pair<const char*, std::function<void(QuorbelVST&)>>> calls = {
-        {"parameter", [](QuorbelVST& q) { q.setParameter(16, 0.3f); }},
+        {"parameter", [](QuorbelVST& q) { q.setParameter(kOp1TotalLevel, 0.3f); }},
         {"preset chunk", [&](QuorbelVST& q) { q.setChunk(const_cast<unsigned char*>(preset.data()),
                                                          static_cast<VstInt32>(preset.size()), true); }},
-        {"echo time", [](QuorbelVST& q) { q.setParameter(75, 0.6f); }},
-        {"spread", [](QuorbelVST& q) { q.setParameter(79, 0.9f); }},
+        {"echo time", [](QuorbelVST& q) { q.setParameter(kDelayTime, 0.6f); }},
+        {"spread", [](QuorbelVST& q) { q.setParameter(kDelaySpread, 0.9f); }},
         {"program", [](QuorbelVST& q) { q.setProgram(6); }},
         {"next program", [](QuorbelVST& q) { q.setParameter(kCmdNextProgram, 1.0f); }},
         {"previous program", [](QuorbelVST& q) { q.setParameter(kCmdPrevProgram, 1.0f); }},
@@ -99,13 +99,13 @@ TEST_F(Running, EveryHostCallSoundsAndReadsBackAsSwitchedOff) {
         {"bank chunk", [&](QuorbelVST& q) { q.setChunk(const_cast<unsigned char*>(bank.data()),
                                                        static_cast<VstInt32>(bank.size()), false); }},
         {"several at once", [](QuorbelVST& q) {
-             for (int k = 0; k < 9; ++k) q.setParameter(58 + k, 0.1f * static_cast<float>(k));
+             for (int k = 0; k < 9; ++k) q.setParameter(kFilterEnvAttack + k, 0.1f * static_cast<float>(k));
          }},
         // More than the audio thread takes at once, from the thread that
         // renders: it applies them itself.
         {"instrument changes", [](QuorbelVST& q) {
              for (int p = 20; p < 24; ++p) q.setProgram(p);
-             for (int i = 0; i < 55; ++i) q.setParameter(i, static_cast<float>(i % 11) / 11.0f);
+             for (int i = 0; i < kFmVoiceParamCount; ++i) q.setParameter(i, static_cast<float>(i % 11) / 11.0f);
          }},
     };
     MidiBlock notes;
@@ -127,11 +127,11 @@ TEST_F(Running, ReadsRightAfterAChangeWaitForItEvenWithNoAudioThread) {
     // Nobody renders: the host's own thread applies its changes once the
     // audio thread has stayed away long enough.
     both([](QuorbelVST& q) {
-        q.setParameter(74, 1.0f);
-        q.setParameter(79, 0.3f);
-        q.setParameter(75, 0.4f);
+        q.setParameter(kDelayType, 1.0f);
+        q.setParameter(kDelaySpread, 0.3f);
+        q.setParameter(kDelayTime, 0.4f);
     });
-    EXPECT_EQ(running->getParameter(75), stopped->getParameter(75));
+    EXPECT_EQ(running->getParameter(kDelayTime), stopped->getParameter(kDelayTime));
     both([](QuorbelVST& q) { q.setProgram(9); });
     EXPECT_EQ(running->getProgram(), 9);
     EXPECT_EQ(readBack(*running), readBack(*stopped));
@@ -139,9 +139,9 @@ TEST_F(Running, ReadsRightAfterAChangeWaitForItEvenWithNoAudioThread) {
 
 TEST_F(Running, SwitchingOffAppliesWhatIsLeftAndLocksAgain) {
     both([](QuorbelVST& q) { q.setProgram(3); });
-    both([](QuorbelVST& q) { q.setParameter(64, 0.7f); });
+    both([](QuorbelVST& q) { q.setParameter(kGlobalFilterFreq, 0.7f); });
     switchOff(*running);
-    EXPECT_EQ(running->getParameter(64), 0.7f);
+    EXPECT_EQ(running->getParameter(kGlobalFilterFreq), 0.7f);
     EXPECT_EQ(readBack(*running), readBack(*stopped));
     StereoBuffer a(64), b(64);
     MidiBlock note;
@@ -156,7 +156,7 @@ TEST_F(Running, AMidiProgramChangeInTheBlockIsWhatTheHostReadsAfterIt) {
     MidiBlock change;
     change.add(10, 0xC0, 12, 0).add(20, 0xB0, 1, 100);
     both([&](QuorbelVST& q) {
-        q.setParameter(74, 1.0f);
+        q.setParameter(kDelayType, 1.0f);
         q.processEvents(change.events());
     });
     StereoBuffer a(64), b(64);

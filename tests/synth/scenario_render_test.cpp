@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "synth/engine_tables.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
@@ -36,17 +37,17 @@ Setting voice(int index, int n) { return {index, static_cast<float>(n) / kParamM
 // sweeping a global low-pass; effects off.
 std::vector<Setting> baseProgram() {
     std::vector<Setting> s;
-    const int voiceWide[11] = {4, 5, 15, 3, 0, 0, 180, 40, 60, 3, 2};
-    for (int i = 0; i < 11; ++i) s.push_back(voice(i, voiceWide[i]));
-    const int ops[4][11] = {
+    const int voiceWide[kOp1AttackRate] = {4, 5, 15, 3, 0, 0, 180, 40, 60, 3, 2};
+    for (int i = 0; i < kOp1AttackRate; ++i) s.push_back(voice(i, voiceWide[i]));
+    const int ops[4][kOpParamStride] = {
         {31, 8, 3, 9, 4, 30, 1, 3, 13, 0, 0},
         {25, 6, 2, 7, 2, 24, 2, 1, 7, 1, 0},
         {28, 5, 6, 10, 6, 35, 3, 2, 23, 0, 1},
         {27, 9, 2, 8, 3, 26, 0, 1, 4, 0, 0},
     };
     for (int o = 0; o < 4; ++o)
-        for (int k = 0; k < 11; ++k) s.push_back(voice(11 + 11 * o + k, ops[o][k]));
-    const float rest[42] = {
+        for (int k = 0; k < kOpParamStride; ++k) s.push_back(voice(kOp1AttackRate + kOpParamStride * o + k, ops[o][k]));
+    const float rest[kParamCount - kNoiseSwitch] = {
         0.0f,        0.0f,        1.0f,                                         // 55-57 noise off, polyphony 8
         90 / 127.0f, 80 / 127.0f, 70 / 127.0f, 85 / 127.0f, 64 / 127.0f,        // 58-62 filter envelope
         0.125f,      0.7f,        0.3f,        0.3f,        0.4f,               // 63-67 global low-pass
@@ -57,7 +58,7 @@ std::vector<Setting> baseProgram() {
         0.125f,      0.5f,        0.3f,        0.3f,        0.4f,        0.8f,  // 89-94 voice low-pass
         1.0f,        12 / 127.0f,                                               // 95-96 key sync, bend range
     };
-    for (int i = 0; i < 42; ++i) s.push_back({55 + i, rest[i]});
+    for (int i = 0; i < kParamCount - kNoiseSwitch; ++i) s.push_back({kNoiseSwitch + i, rest[i]});
     return s;
 }
 
@@ -162,24 +163,28 @@ Performance withParameterMoves(Performance p, std::initializer_list<Setting> mov
 // the lines.
 Performance hostChanges() {
     return withParameterMoves(chord({50, 62, 69, 74}, 100, 16000, 10000),
-                              {{75, 0.05f}, {69, 0.5f}, {73, 0.2f}, {79, 0.9f}, {75, 0.011f}, {70, 0.8f},
-                               {77, 0.3f}, {76, 0.9f}, {89, 0.25f}, {63, 0.5f}, {64, 0.1f}, {75, 0.3f}},
+                              {{kDelayTime, 0.05f}, {kChorusDepth, 0.5f}, {kChorusSpread, 0.2f}, {kDelaySpread, 0.9f},
+                               {kDelayTime, 0.011f}, {kChorusRate, 0.8f}, {kDelayTone, 0.3f}, {kDelayFeedback, 0.9f},
+                               {kVoiceFilterType, 0.25f}, {kGlobalFilterType, 0.5f}, {kGlobalFilterFreq, 0.1f},
+                               {kDelayTime, 0.3f}},
                               1323, 1764);
 }
 
 // The chorus switched from mono, where one unit runs twice a frame, to
 // stereo and back while notes sound: the two units' modulation apart.
 Performance chorusModes() {
-    return withParameterMoves(eightNotes(), {{68, 1.0f}, {73, 0.7f}, {68, 0.5f}, {68, 1.0f}}, 2205, 3969);
+    return withParameterMoves(eightNotes(),
+                              {{kChorusType, 1.0f}, {kChorusSpread, 0.7f}, {kChorusType, 0.5f}, {kChorusType, 1.0f}},
+                              2205, 3969);
 }
 
 // The global filter switched on and later off again while LF2 moves its
 // cutoff.
 Performance globalFilterSwitched() {
     Performance p = eightNotes();
-    p.steps.push_back(param(6615, 63, 0.125f));
-    p.steps.push_back(param(13230, 63, 0.0f));
-    p.steps.push_back(param(15435, 63, 0.5f));
+    p.steps.push_back(param(6615, kGlobalFilterType, 0.125f));
+    p.steps.push_back(param(13230, kGlobalFilterType, 0.0f));
+    p.steps.push_back(param(15435, kGlobalFilterType, 0.5f));
     std::stable_sort(p.steps.begin(), p.steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
     return p;
 }
@@ -285,7 +290,9 @@ std::vector<Scenario> scenarios() {
                                             15521575473129626408ull, 11013796907180773546ull, 14834801878768998942ull,
                                             12504502581034042692ull, 7284908549002952163ull};
     for (int a = 0; a < 8; ++a)
-        add(algorithms[a], {voice(0, a), voice(1, a), voice(21, a % 4), voice(32, (a + 1) % 4), voice(43, (a + 2) % 4)},
+        add(algorithms[a],
+            {voice(kAlgorithm, a), voice(kFeedback, a), voice(kOp1Waveform, a % 4), voice(kOp2Waveform, (a + 1) % 4),
+             voice(kOp3Waveform, (a + 2) % 4)},
             eightNotes(), algorithmSums[a]);
 
     // Every voice filter type, the envelope moving up and down.
@@ -297,7 +304,9 @@ std::vector<Scenario> scenarios() {
         16585449859368594284ull, 14033909748160478807ull, 16810993669750727184ull,
         17953655319719841880ull, 6048743239253862360ull,  13876796358756298931ull};
     for (int t = 0; t < 9; ++t)
-        add(voiceFilters[t], {{89, t / 8.0f}, {94, t % 2 ? 0.15f : 0.85f}, {90, 0.35f}, {91, 0.6f}, {92, 0.4f}},
+        add(voiceFilters[t],
+            {{kVoiceFilterType, t / 8.0f}, {kFilterEnvAmount, t % 2 ? 0.15f : 0.85f}, {kVoiceFilterFreq, 0.35f},
+             {kVoiceFilterResonance, 0.6f}, {kVoiceFilterBandwidth, 0.4f}},
             eightNotes(), voiceFilterSums[t]);
 
     // Every global filter type under a fast LF2 sweep.
@@ -309,26 +318,31 @@ std::vector<Scenario> scenarios() {
         11497557790668324353ull, 4459357270208650061ull,  12346594092902160069ull,
         16409077524352808305ull, 8832548346762588202ull,  12879323019070223633ull};
     for (int t = 0; t < 9; ++t)
-        add(globalFilters[t], {{63, t / 8.0f}, {64, 0.3f}, {65, 0.7f}, {88, 0.9f}, {87, 1.0f}}, eightNotes(),
-            globalFilterSums[t]);
+        add(globalFilters[t],
+            {{kGlobalFilterType, t / 8.0f}, {kGlobalFilterFreq, 0.3f}, {kGlobalFilterResonance, 0.7f},
+             {kLfo2Rate, 0.9f}, {kLfo2Depth, 1.0f}},
+            eightNotes(), globalFilterSums[t]);
 
     // Every LF2 shape, and LF2 off.
     const char* lf2Shapes[5] = {"LF2 triangle", "LF2 sine", "LF2 saw", "LF2 square", "LF2 off"};
     const std::uint64_t lf2Sums[5] = {16112201822282499756ull, 17681636914715869077ull, 17403039181531822074ull,
                                       14563175477108573720ull, 8690895277027081528ull};
     for (int s = 0; s < 4; ++s)
-        add(lf2Shapes[s], {{86, s / 3.0f}, {88, 0.7f}, {87, 0.8f}, {63, s % 2 ? 0.125f : 0.25f}}, eightNotes(),
-            lf2Sums[s]);
-    add(lf2Shapes[4], {{85, 0.0f}}, eightNotes(), lf2Sums[4]);
+        add(lf2Shapes[s],
+            {{kLfo2Type, s / 3.0f}, {kLfo2Rate, 0.7f}, {kLfo2Depth, 0.8f}, {kGlobalFilterType, s % 2 ? 0.125f : 0.25f}},
+            eightNotes(), lf2Sums[s]);
+    add(lf2Shapes[4], {{kLfo2Switch, 0.0f}}, eightNotes(), lf2Sums[4]);
 
     // Every vibrato shape, with and without its delay, and vibrato off.
     const char* vibratoShapes[5] = {"vibrato triangle", "vibrato sine", "vibrato saw", "vibrato square", "vibrato off"};
     const std::uint64_t vibratoSums[5] = {10852430040777637327ull, 14256785296600568796ull, 15157110620458973885ull,
                                           1565982239515427723ull, 7224106206045313325ull};
     for (int s = 0; s < 4; ++s)
-        add(vibratoShapes[s], {{81, s / 3.0f}, {82, s % 2 ? 0.0f : 0.1f}, {83, 0.6f}, {84, 0.35f}}, eightNotes(),
-            vibratoSums[s]);
-    add(vibratoShapes[4], {{80, 0.0f}}, eightNotes(), vibratoSums[4]);
+        add(vibratoShapes[s],
+            {{kVibratoType, s / 3.0f}, {kVibratoDelay, s % 2 ? 0.0f : 0.1f}, {kVibratoDepth, 0.6f},
+             {kVibratoRate, 0.35f}},
+            eightNotes(), vibratoSums[s]);
+    add(vibratoShapes[4], {{kVibratoSwitch, 0.0f}}, eightNotes(), vibratoSums[4]);
 
     // Every chip LFO wave with deep pitch and amplitude modulation; noise
     // draws from the shared generator.
@@ -336,98 +350,130 @@ std::vector<Scenario> scenarios() {
     const std::uint64_t chipSums[4] = {15939228008439554122ull, 5346425793508028794ull, 12651257382376219101ull,
                                        13476564877024682072ull};
     for (int w = 0; w < 4; ++w)
-        add(chipWaves[w], {voice(4, w), voice(6, 230 + 8 * w), voice(7, 127), voice(8, 127), voice(9, 7), voice(10, 3)},
+        add(chipWaves[w],
+            {voice(kChipLfoWave, w), voice(kChipLfoSpeed, 230 + 8 * w), voice(kChipLfoPmd, 127),
+             voice(kChipLfoAmd, 127), voice(kChipLfoPms, 7), voice(kChipLfoAms, 3)},
             eightNotes(), chipSums[w]);
-    add("chip LFO slow with AM on held notes", {voice(6, 100), voice(8, 127), voice(10, 1), voice(9, 0)},
+    add("chip LFO slow with AM on held notes",
+        {voice(kChipLfoSpeed, 100), voice(kChipLfoAmd, 127), voice(kChipLfoAms, 1), voice(kChipLfoPms, 0)},
         chord({60, 72}, 90, 30000, 4000), 4152036357357417833ull);
 
     // Effects, mono and stereo, with and without the tone filter.
-    add("chorus mono", {{68, 0.5f}, {71, 0.6f}}, eightNotes(), 5365083246324493759ull);
-    add("chorus stereo", {{68, 1.0f}, {73, 0.9f}}, eightNotes(), 8997854799042362596ull);
-    add("chorus stereo spread left", {{68, 1.0f}, {73, 0.1f}, {70, 0.9f}}, eightNotes(), 7794184403013063270ull);
-    add("delay mono", {{74, 0.5f}, {75, 0.1f}}, eightNotes(), 3043511206204644022ull);
-    add("delay stereo", {{74, 1.0f}, {79, 0.8f}, {75, 0.05f}}, eightNotes(), 10472964348983978229ull);
-    add("delay stereo without tone", {{74, 1.0f}, {77, 0.0f}, {79, 0.2f}, {75, 0.07f}}, eightNotes(),
+    add("chorus mono", {{kChorusType, 0.5f}, {kChorusFeedback, 0.6f}}, eightNotes(), 5365083246324493759ull);
+    add("chorus stereo", {{kChorusType, 1.0f}, {kChorusSpread, 0.9f}}, eightNotes(), 8997854799042362596ull);
+    add("chorus stereo spread left", {{kChorusType, 1.0f}, {kChorusSpread, 0.1f}, {kChorusRate, 0.9f}}, eightNotes(),
+        7794184403013063270ull);
+    add("delay mono", {{kDelayType, 0.5f}, {kDelayTime, 0.1f}}, eightNotes(), 3043511206204644022ull);
+    add("delay stereo", {{kDelayType, 1.0f}, {kDelaySpread, 0.8f}, {kDelayTime, 0.05f}}, eightNotes(),
+        10472964348983978229ull);
+    add("delay stereo without tone",
+        {{kDelayType, 1.0f}, {kDelayTone, 0.0f}, {kDelaySpread, 0.2f}, {kDelayTime, 0.07f}}, eightNotes(),
         13019890596531805595ull);
-    add("chorus and delay stereo", {{68, 1.0f}, {74, 1.0f}, {73, 0.8f}, {79, 0.3f}, {75, 0.03f}}, eightNotes(),
-        18235733439361261870ull);
-    add("chorus and delay mono", {{68, 0.5f}, {74, 0.5f}, {75, 0.04f}, {76, 0.8f}}, eightNotes(),
-        11008008402488516679ull);
-    add("chorus mono to stereo and back", {{68, 0.5f}, {71, 0.6f}}, chorusModes(), 7038994535097367184ull);
+    add("chorus and delay stereo",
+        {{kChorusType, 1.0f}, {kDelayType, 1.0f}, {kChorusSpread, 0.8f}, {kDelaySpread, 0.3f}, {kDelayTime, 0.03f}},
+        eightNotes(), 18235733439361261870ull);
+    add("chorus and delay mono", {{kChorusType, 0.5f}, {kDelayType, 0.5f}, {kDelayTime, 0.04f}, {kDelayFeedback, 0.8f}},
+        eightNotes(), 11008008402488516679ull);
+    add("chorus mono to stereo and back", {{kChorusType, 0.5f}, {kChorusFeedback, 0.6f}}, chorusModes(),
+        7038994535097367184ull);
     // Long enough for the delay lines to fill and wrap: 441,000 writes in
     // stereo, two writes a frame in mono.
-    add("chorus and delay stereo, lines full", {{68, 1.0f}, {74, 1.0f}, {73, 0.8f}, {79, 0.3f}, {75, 0.03f}},
+    add("chorus and delay stereo, lines full",
+        {{kChorusType, 1.0f}, {kDelayType, 1.0f}, {kChorusSpread, 0.8f}, {kDelaySpread, 0.3f}, {kDelayTime, 0.03f}},
         chord({48, 60, 67}, 100, 450000, 8000, 4096), 8558569688025452196ull);
-    add("chorus and delay mono, lines full", {{68, 0.5f}, {74, 0.5f}, {75, 0.004f}, {76, 0.8f}, {77, 0.0f}},
+    add("chorus and delay mono, lines full",
+        {{kChorusType, 0.5f}, {kDelayType, 0.5f}, {kDelayTime, 0.004f}, {kDelayFeedback, 0.8f}, {kDelayTone, 0.0f}},
         chord({50, 62}, 100, 228000, 4000, 441), 6638256773549471600ull);
 
     // LF2 at its extremes: its slowest and deepest, its fastest, a rate of
     // 0, a depth of 0; the global filter switched while LF2 moves.
-    add("LF2 sine slow and deep", {{88, 0.002f}, {87, 1.0f}}, eightNotes(), 15925103596390099722ull);
-    add("LF2 sine fastest", {{88, 1.0f}, {87, 1.0f}, {64, 0.1f}}, eightNotes(), 13227361107522378233ull);
-    add("LF2 sine rate 0", {{88, 0.0f}, {87, 1.0f}}, eightNotes(), 8690895277027081528ull);
-    add("LF2 sine depth 0", {{87, 0.0f}}, eightNotes(), 8690895277027081528ull);
-    add("global filter switched while LF2 moves", {{63, 0.0f}, {88, 0.9f}, {87, 1.0f}}, globalFilterSwitched(),
-        9566862967516753719ull);
+    add("LF2 sine slow and deep", {{kLfo2Rate, 0.002f}, {kLfo2Depth, 1.0f}}, eightNotes(), 15925103596390099722ull);
+    add("LF2 sine fastest", {{kLfo2Rate, 1.0f}, {kLfo2Depth, 1.0f}, {kGlobalFilterFreq, 0.1f}}, eightNotes(),
+        13227361107522378233ull);
+    add("LF2 sine rate 0", {{kLfo2Rate, 0.0f}, {kLfo2Depth, 1.0f}}, eightNotes(), 8690895277027081528ull);
+    add("LF2 sine depth 0", {{kLfo2Depth, 0.0f}}, eightNotes(), 8690895277027081528ull);
+    add("global filter switched while LF2 moves", {{kGlobalFilterType, 0.0f}, {kLfo2Rate, 0.9f}, {kLfo2Depth, 1.0f}},
+        globalFilterSwitched(), 9566862967516753719ull);
 
     // Voice stealing.
-    add("stealing among three voices", {{57, 3 / 8.0f}}, stealing(), 3683117260066016890ull);
+    add("stealing among three voices", {{kPolyphony, 3 / 8.0f}}, stealing(), 3683117260066016890ull);
     add("stealing among eight voices", {}, stealing(), 15802249055772223381ull);
-    add("one voice", {{57, 0.0f}}, stealing(), 13898492562119380937ull);
+    add("one voice", {{kPolyphony, 0.0f}}, stealing(), 13898492562119380937ull);
 
     // Block sizes and event offsets.
-    add("blocks of one frame", {{68, 1.0f}, {74, 0.5f}}, chord({48, 60, 67}, 100, 3000, 2000, 1),
+    add("blocks of one frame", {{kChorusType, 1.0f}, {kDelayType, 0.5f}}, chord({48, 60, 67}, 100, 3000, 2000, 1),
         8425896448050914248ull);
-    add("blocks of 37 frames", {{74, 1.0f}}, eightNotes(37), 7173375471765445840ull);
-    add("blocks of 1000 frames", {{68, 0.5f}}, eightNotes(1000), 3249483062026841414ull);
+    add("blocks of 37 frames", {{kDelayType, 1.0f}}, eightNotes(37), 7173375471765445840ull);
+    add("blocks of 1000 frames", {{kChorusType, 0.5f}}, eightNotes(1000), 3249483062026841414ull);
     add("blocks of 4096 frames", {}, eightNotes(4096), 14997662999324555074ull);
 
     // Noise sources sharing the one generator.
-    add("noise on every voice", {{55, 1.0f}, {56, 0.3f}, voice(0, 7)}, eightNotes(), 207912465014507929ull);
-    add("noise fast with chip LFO noise", {{55, 1.0f}, {56, 1.0f}, voice(4, 3), voice(6, 255), voice(0, 6)},
+    add("noise on every voice", {{kNoiseSwitch, 1.0f}, {kNoiseFrequency, 0.3f}, voice(kAlgorithm, 7)}, eightNotes(),
+        207912465014507929ull);
+    add("noise fast with chip LFO noise",
+        {{kNoiseSwitch, 1.0f}, {kNoiseFrequency, 1.0f}, voice(kChipLfoWave, 3), voice(kChipLfoSpeed, 255),
+         voice(kAlgorithm, 6)},
         eightNotes(), 5608370960331944575ull);
-    add("two instances drawing noise in turn", {{55, 1.0f}, {56, 0.6f}, voice(4, 3), voice(6, 250)},
+    add("two instances drawing noise in turn",
+        {{kNoiseSwitch, 1.0f}, {kNoiseFrequency, 0.6f}, voice(kChipLfoWave, 3), voice(kChipLfoSpeed, 250)},
         chord({50, 57, 64}), 13044349560677938498ull, 2);
 
     // Envelopes and pitch.
-    add("filter envelope attack 0 on every note", {{58, 0.0f}, {94, 0.95f}, {90, 0.1f}}, eightNotes(),
+    add("filter envelope attack 0 on every note",
+        {{kFilterEnvAttack, 0.0f}, {kFilterEnvAmount, 0.95f}, {kVoiceFilterFreq, 0.1f}}, eightNotes(),
         7890747757120052817ull);
-    add("filter envelope fast, second decay", {{58, 1.0f}, {59, 0.9f}, {60, 0.95f}, {61, 0.9f}}, eightNotes(),
-        11360999802788605644ull);
-    add("filter envelope amount 0", {{94, 0.5f}}, eightNotes(), 14340244540977790590ull);
-    add("filter envelope holding its sustain", {{60, 0.0f}, {58, 0.9f}, {59, 0.9f}}, eightNotes(),
+    add("filter envelope fast, second decay",
+        {{kFilterEnvAttack, 1.0f}, {kFilterEnvDecay, 0.9f}, {kFilterEnvSustain, 0.95f}, {kFilterEnvRelease, 0.9f}},
+        eightNotes(), 11360999802788605644ull);
+    add("filter envelope amount 0", {{kFilterEnvAmount, 0.5f}}, eightNotes(), 14340244540977790590ull);
+    add("filter envelope holding its sustain",
+        {{kFilterEnvSustain, 0.0f}, {kFilterEnvAttack, 0.9f}, {kFilterEnvDecay, 0.9f}}, eightNotes(),
         6871605824517899256ull);
-    add("filter envelope holding its sustain, ladder opening", {{60, 0.0f}, {89, 0.25f}, {94, 0.1f}, {59, 0.85f}},
+    add("filter envelope holding its sustain, ladder opening",
+        {{kFilterEnvSustain, 0.0f}, {kVoiceFilterType, 0.25f}, {kFilterEnvAmount, 0.1f}, {kFilterEnvDecay, 0.85f}},
         eightNotes(37), 846544390554040119ull);
-    add("filter envelope holding its sustain, filter off", {{60, 0.0f}, {89, 0.0f}, {59, 0.95f}}, eightNotes(),
+    add("filter envelope holding its sustain, filter off",
+        {{kFilterEnvSustain, 0.0f}, {kVoiceFilterType, 0.0f}, {kFilterEnvDecay, 0.95f}}, eightNotes(),
         5308017128453001642ull);
     add("filter envelope holding its sustain, high-pass in blocks of one frame",
-        {{60, 0.0f}, {89, 0.375f}, {58, 1.0f}, {59, 1.0f}, {94, 0.2f}}, chord({48, 60, 67}, 100, 3000, 2000, 1),
-        355804272312460822ull);
+        {{kFilterEnvSustain, 0.0f}, {kVoiceFilterType, 0.375f}, {kFilterEnvAttack, 1.0f}, {kFilterEnvDecay, 1.0f},
+         {kFilterEnvAmount, 0.2f}},
+        chord({48, 60, 67}, 100, 3000, 2000, 1), 355804272312460822ull);
     add("operators decaying to silence while held",
-        {voice(13, 31), voice(24, 25), voice(35, 28), voice(46, 20), voice(15, 10), voice(48, 10)},
+        {voice(kOp1SustainRate, 31), voice(kOp2SustainRate, 25), voice(kOp3SustainRate, 28), voice(kOp4SustainRate, 20),
+         voice(kOp1SustainLevel, 10), voice(kOp4SustainLevel, 10)},
         chord({52, 64}, 100, 20000, 2000), 9476651671230530119ull);
-    add("slow attacks and releases", {voice(11, 6), voice(22, 9), voice(33, 4), voice(44, 7), voice(47, 2)},
+    add("slow attacks and releases",
+        {voice(kOp1AttackRate, 6), voice(kOp2AttackRate, 9), voice(kOp3AttackRate, 4), voice(kOp4AttackRate, 7),
+         voice(kOp4ReleaseRate, 2)},
         eightNotes(), 723422484898037464ull);
-    add("bends and the highest keys", {voice(20, 3), voice(42, 2), {96, 1.0f}}, bendsAndHighKeys(),
-        2030873570972913856ull);
-    add("key sync off", {{95, 0.0f}}, chord({60, 60, 67, 60}, 80, 8000, 4000), 18398832467028387426ull);
-    add("feedback off", {voice(1, 0)}, eightNotes(), 4146465982389036235ull);
+    add("bends and the highest keys", {voice(kOp1Detune2, 3), voice(kOp3Detune2, 2), {kPitchBendRange, 1.0f}},
+        bendsAndHighKeys(), 2030873570972913856ull);
+    add("key sync off", {{kOscKeySync, 0.0f}}, chord({60, 60, 67, 60}, 80, 8000, 4000), 18398832467028387426ull);
+    add("feedback off", {voice(kFeedback, 0)}, eightNotes(), 4146465982389036235ull);
     add("loud chord through the limiter",
-        {voice(0, 7), voice(16, 0), voice(27, 0), voice(38, 0), voice(49, 0), {89, 0.0f}, {63, 0.0f}},
+        {voice(kAlgorithm, 7), voice(kOp1TotalLevel, 0), voice(kOp2TotalLevel, 0), voice(kOp3TotalLevel, 0),
+         voice(kOp4TotalLevel, 0), {kVoiceFilterType, 0.0f}, {kGlobalFilterType, 0.0f}},
         chord({36, 48, 60, 72, 84, 40, 52, 64}, 127, 6000, 3000), 14342875100445700443ull);
-    add("controllers while notes sound", {{74, 1.0f}, {68, 0.5f}}, controllers(), 14067177041488998875ull);
-    add("host changes between blocks", {{74, 1.0f}, {68, 1.0f}}, hostChanges(), 2226964127869220133ull);
+    add("controllers while notes sound", {{kDelayType, 1.0f}, {kChorusType, 0.5f}}, controllers(),
+        14067177041488998875ull);
+    add("host changes between blocks", {{kDelayType, 1.0f}, {kChorusType, 1.0f}}, hostChanges(),
+        2226964127869220133ull);
 
     // Voices struck together whose filters move in step.
-    add("struck together, low-pass moving", {{58, 0.0f}, {94, 0.95f}, {90, 0.2f}}, struckTogether(),
+    add("struck together, low-pass moving",
+        {{kFilterEnvAttack, 0.0f}, {kFilterEnvAmount, 0.95f}, {kVoiceFilterFreq, 0.2f}}, struckTogether(),
         17276683785502904701ull);
-    add("struck together, ladder moving", {{89, 0.25f}, {58, 0.3f}, {94, 0.2f}, {90, 0.7f}, {91, 0.7f}},
+    add("struck together, ladder moving",
+        {{kVoiceFilterType, 0.25f}, {kFilterEnvAttack, 0.3f}, {kFilterEnvAmount, 0.2f}, {kVoiceFilterFreq, 0.7f},
+         {kVoiceFilterResonance, 0.7f}},
         struckTogether(), 7734138448658837201ull);
-    add("struck together, band-pass moving", {{89, 0.5f}, {58, 0.5f}, {61, 0.6f}}, struckTogether(),
+    add("struck together, band-pass moving",
+        {{kVoiceFilterType, 0.5f}, {kFilterEnvAttack, 0.5f}, {kFilterEnvRelease, 0.6f}}, struckTogether(),
         11351973470472494470ull);
-    add("struck together, peaking moving", {{89, 1.0f}, {58, 0.2f}, {93, 0.9f}, {94, 0.1f}}, struckTogether(),
-        15881643220506724293ull);
+    add("struck together, peaking moving",
+        {{kVoiceFilterType, 1.0f}, {kFilterEnvAttack, 0.2f}, {kVoiceFilterGain, 0.9f}, {kFilterEnvAmount, 0.1f}},
+        struckTogether(), 15881643220506724293ull);
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "synth/fm_voice.h"
+#include "synth/param_index.h"
 #include "synth/param_max.h"
 #include "synth/quorbel_vst.h"
 
@@ -29,8 +30,8 @@ inline void sendInteger(QuorbelVST& model, int index, int n) {
 
 // The model's operator n (0..3) of voice 0 after its settings.
 inline const CFmOperator& modelOperator(QuorbelVST& model, int n, const OperatorSettings& s) {
-    const int values[11] = {s.ar, s.dr, s.sr, s.rr, s.sl, s.tl, s.ks, s.ml, s.dt1, s.dt2, s.wave};
-    for (int j = 0; j < 11; ++j) sendInteger(model, 11 + 11 * n + j, values[j]);
+    const int values[kOpParamStride] = {s.ar, s.dr, s.sr, s.rr, s.sl, s.tl, s.ks, s.ml, s.dt1, s.dt2, s.wave};
+    for (int j = 0; j < kOpParamStride; ++j) sendInteger(model, kOp1AttackRate + kOpParamStride * n + j, values[j]);
     return model.voices[0].ops[n];
 }
 
@@ -72,11 +73,11 @@ inline OperatorSettings loud(int wave = 0, int ml = 0) {
 
 inline void applyVoice(CFmVoice& v, int algorithm, int fl, const OperatorSettings (&ops)[4]) {
     const auto model = makeModel();
-    sendInteger(*model, 0, algorithm);
-    sendInteger(*model, 1, fl);
+    sendInteger(*model, kAlgorithm, algorithm);
+    sendInteger(*model, kFeedback, fl);
     const CFmVoice& set = model->voices[0];
-    v.params[0] = set.params[0];
-    v.params[1] = set.params[1];
+    v.params[kAlgorithm] = set.params[kAlgorithm];
+    v.params[kFeedback] = set.params[kFeedback];
     for (int i = 0; i < 4; ++i) {
         copySettings(v.ops[i], modelOperator(*model, i, ops[i]));
         v.ops[i].feedbackShift = set.ops[i].feedbackShift;
@@ -87,8 +88,8 @@ inline void applyVoice(CFmVoice& v, int algorithm, int fl, const OperatorSetting
 inline void applyChipLfo(CChipLfo& lfo, int wave, int speed, int pmd, int amd, int pms, int ams) {
     const int values[7] = {wave, 0, speed, pmd, amd, pms, ams};
     const auto model = makeModel();
-    for (int i = 4; i <= 10; ++i)
-        if (i != 5) sendInteger(*model, i, values[i - 4]);
+    for (int i = kChipLfoWave; i <= kChipLfoAms; ++i)
+        if (i != kChipLfoSync) sendInteger(*model, i, values[i - kChipLfoWave]);
     const CChipLfo& set = model->voices[0].chipLfo;
     lfo.wave = set.wave;
     lfo.speed = set.speed;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 #include "tests/common/test_host.h"
 
@@ -36,17 +37,26 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+struct Setting {
+    int index;
+    float value;
+};
+
 // An instance at full load: stereo chorus and delay, LF2, voice filters with
 // their envelopes, vibrato, noise; and a block of MIDI that plays, bends,
 // changes program and turns controllers.
 class BusyInstance {
 public:
     BusyInstance() : plugin(std::make_unique<QuorbelVST>(HostRecorder::callback)), buffer(441) {
-        const float settings[][2] = {{57, 1.0f},  {63, 0.125f}, {64, 0.6f}, {68, 1.0f}, {69, 0.3f}, {70, 0.4f},
-                                     {73, 0.8f},  {74, 1.0f},   {75, 0.2f}, {77, 0.7f}, {78, 0.5f}, {79, 0.3f},
-                                     {85, 1.0f},  {87, 0.7f},   {88, 0.5f}, {89, 0.125f}, {90, 0.4f}, {94, 0.9f},
-                                     {80, 1.0f},  {84, 0.3f},   {55, 1.0f}, {56, 0.5f}, {16, 0.1f}, {49, 0.1f}};
-        for (const auto& s : settings) plugin->setParameter(static_cast<int>(s[0]), s[1]);
+        const Setting settings[] = {{kPolyphony, 1.0f}, {kGlobalFilterType, 0.125f}, {kGlobalFilterFreq, 0.6f},
+                                    {kChorusType, 1.0f}, {kChorusDepth, 0.3f}, {kChorusRate, 0.4f},
+                                    {kChorusSpread, 0.8f}, {kDelayType, 1.0f}, {kDelayTime, 0.2f}, {kDelayTone, 0.7f},
+                                    {kDelayWet, 0.5f}, {kDelaySpread, 0.3f}, {kLfo2Switch, 1.0f}, {kLfo2Depth, 0.7f},
+                                    {kLfo2Rate, 0.5f}, {kVoiceFilterType, 0.125f}, {kVoiceFilterFreq, 0.4f},
+                                    {kFilterEnvAmount, 0.9f}, {kVibratoSwitch, 1.0f}, {kVibratoRate, 0.3f},
+                                    {kNoiseSwitch, 1.0f}, {kNoiseFrequency, 0.5f}, {kOp1TotalLevel, 0.1f},
+                                    {kOp4TotalLevel, 0.1f}};
+        for (const Setting& s : settings) plugin->setParameter(s.index, s.value);
         for (int k = 0; k < 8; ++k) midi.add(k * 10, 0x90, 48 + 3 * k, 100);
         midi.add(200, 0xE0, 0, 80).add(250, 0xB0, 1, 90).add(300, 0xB0, 68, 1).add(320, 0xC0, 3, 0);
         midi.add(400, 0x80, 48, 100);
@@ -69,7 +79,7 @@ public:
     void queueChanges(int n) {
         plugin->setChunk(preset.data(), static_cast<VstInt32>(preset.size()), true);
         plugin->setProgram(n % 2);
-        plugin->setParameter(75, static_cast<float>(n % 7) / 7.0f);
+        plugin->setParameter(kDelayTime, static_cast<float>(n % 7) / 7.0f);
     }
 
     std::unique_ptr<QuorbelVST> plugin;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "synth/param_index.h"
 #include "tests/common/test_host.h"
 
 namespace {
@@ -37,11 +38,11 @@ TEST(NoDisplay, ScanningPlayingAndTheEditorWorkWithoutAWindow) {
         // A host hands its window's id; with no display the editor stays off screen.
         EXPECT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(uintptr_t(0x400001))), 1);
         dispatch(effEditIdle);
-        fx->setParameter(fx, 20, 1.0f);
+        fx->setParameter(fx, kOp1Detune2, 1.0f);
         dispatch(effEditIdle);
         dispatch(effEditClose);
         // The save command reports without a window.
-        fx->setParameter(fx, 98, 1.0f);
+        fx->setParameter(fx, kCmdSaveBank, 1.0f);
         dispatch(effMainsChanged, 0);
         closePlugin(fx);
     }

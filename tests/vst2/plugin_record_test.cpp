@@ -12,6 +12,7 @@
 #include <vector>
 #include <string>
 
+#include "synth/param_index.h"
 #include "tests/common/test_host.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(LoadedPlugin, DispatcherAnswers) {
         {"block size", effSetBlockSize, 0, 512, 0},
         {"mains off", effMainsChanged, 0, 0, 0},
         {"automatable 0", effCanBeAutomated, 0, 0, 1},
-        {"automatable 96", effCanBeAutomated, 96, 0, 1},
+        {"automatable 96", effCanBeAutomated, kPitchBendRange, 0, 1},
         {"category", effGetPlugCategory, 0, 0, kPlugCategSynth},
         {"vendor version", effGetVendorVersion, 0, 0, 4200},
         {"vst version", effGetVstVersion, 0, 0, 2400},
@@ -177,8 +178,8 @@ TEST_F(LoadedPlugin, HostScanAndPlayAskTheHostForNothingElse) {
     dispatch(effProcessEvents, 0, 0, midi.events());
     StereoBuffer in(441), out(441);
     fx->processReplacing(fx, in.data(), out.data(), 441);
-    fx->setParameter(fx, 0, 0.5f);
-    fx->getParameter(fx, 0);
+    fx->setParameter(fx, kAlgorithm, 0.5f);
+    fx->getParameter(fx, kAlgorithm);
     dispatch(effStopProcess);
     dispatch(effMainsChanged, 0, 0);
     for (const HostCall& c : HostRecorder::calls()) EXPECT_EQ(c.opcode, audioMasterWantMidi);
