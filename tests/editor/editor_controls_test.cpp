@@ -25,32 +25,32 @@ std::vector<Control> layout() {
     auto knobRun = [&](int first, int last, int x, int y) {
         for (int t : range(first, last)) c.push_back({t, x, y, 24, 24}), x += 32;
     };
-    knobs({0, 1, 57}, 368, 58);
-    knobRun(11, 21, 16, 58);
-    knobRun(22, 32, 16, 98);
-    knobRun(33, 43, 16, 138);
-    knobRun(44, 54, 16, 178);
-    c.push_back({95, 368, 138, 24, 24});
-    knobs({96}, 400, 138);
-    knobs({55, 56}, 368, 178);
-    c.push_back({89, 16, 233, 24, 24});
-    knobRun(90, 94, 48, 234);
-    knobRun(58, 62, 208, 234);
-    c.push_back({63, 16, 287, 24, 24});
-    knobRun(64, 67, 48, 288);
-    c.push_back({85, 208, 287, 24, 24});
-    knobRun(86, 88, 240, 288);
-    c.push_back({68, 16, 341, 24, 24});
-    knobRun(69, 73, 48, 342);
-    c.push_back({74, 240, 341, 24, 24});
-    knobRun(75, 79, 272, 342);
-    c.push_back({80, 16, 395, 24, 24});
-    knobRun(81, 84, 48, 396);
-    c.push_back({101, 12, 446, 15, 15});
-    c.push_back({102, 31, 446, 15, 15});
-    c.push_back({100, 240, 446, 49, 15});
-    c.push_back({98, 358, 446, 49, 15});
-    c.push_back({99, 411, 446, 49, 15});
+    knobs({kAlgorithm, kFeedback, kPolyphony}, 368, 58);
+    knobRun(kOp1AttackRate, kOp1Waveform, 16, 58);
+    knobRun(kOp2AttackRate, kOp2Waveform, 16, 98);
+    knobRun(kOp3AttackRate, kOp3Waveform, 16, 138);
+    knobRun(kOp4AttackRate, kOp4Waveform, 16, 178);
+    c.push_back({kOscKeySync, 368, 138, 24, 24});
+    knobs({kPitchBendRange}, 400, 138);
+    knobs({kNoiseSwitch, kNoiseFrequency}, 368, 178);
+    c.push_back({kVoiceFilterType, 16, 233, 24, 24});
+    knobRun(kVoiceFilterFreq, kFilterEnvAmount, 48, 234);
+    knobRun(kFilterEnvAttack, kFilterEnvSustainLevel, 208, 234);
+    c.push_back({kGlobalFilterType, 16, 287, 24, 24});
+    knobRun(kGlobalFilterFreq, kGlobalFilterGain, 48, 288);
+    c.push_back({kLfo2Switch, 208, 287, 24, 24});
+    knobRun(kLfo2Type, kLfo2Rate, 240, 288);
+    c.push_back({kChorusType, 16, 341, 24, 24});
+    knobRun(kChorusDepth, kChorusSpread, 48, 342);
+    c.push_back({kDelayType, 240, 341, 24, 24});
+    knobRun(kDelayTime, kDelaySpread, 272, 342);
+    c.push_back({kVibratoSwitch, 16, 395, 24, 24});
+    knobRun(kVibratoType, kVibratoRate, 48, 396);
+    c.push_back({kCmdPrevProgram, 12, 446, 15, 15});
+    c.push_back({kCmdNextProgram, 31, 446, 15, 15});
+    c.push_back({kCmdRenameProgram, 240, 446, 49, 15});
+    c.push_back({kCmdSaveBank, 358, 446, 49, 15});
+    c.push_back({kCmdLoadBank, 411, 446, 49, 15});
     return c;
 }
 
@@ -98,7 +98,7 @@ TEST_F(EditorWindow, EveryControlSitsWhereTheLayoutPutsIt) {
 
 TEST_F(EditorWindow, KnobDragIsAbsoluteFromThePressAndHeldWithinTheRange) {
     openEditor();
-    const float start = read(16);  // operator 1's TL, 18 in the first factory program
+    const float start = read(kOp1TotalLevel);  // operator 1's TL, 18 in the first factory program
     ASSERT_FLOAT_EQ(start, 18.0f / 127.0f);
     struct Case {
         int dy;
@@ -106,14 +106,14 @@ TEST_F(EditorWindow, KnobDragIsAbsoluteFromThePressAndHeldWithinTheRange) {
     };
     for (const Case& k : {Case{-100, start + 0.5f}, Case{-1000, 1.0f}, Case{1000, 0.0f}}) {
         SCOPED_TRACE(k.dy);
-        hostSets(16, start);
+        hostSets(kOp1TotalLevel, start);
         idle();
         HostRecorder::reset();
-        drag(control(16).centre(), k.dy);
+        drag(control(kOp1TotalLevel).centre(), k.dy);
         const auto calls = editCalls();
         ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(calls.front(), begin(16));
-        EXPECT_EQ(calls.back(), end(16));
+        EXPECT_EQ(calls.front(), begin(kOp1TotalLevel));
+        EXPECT_EQ(calls.back(), end(kOp1TotalLevel));
         for (size_t i = 1; i + 1 < calls.size(); ++i) {
             EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
             EXPECT_EQ(calls[i].index, 16);
@@ -123,13 +123,14 @@ TEST_F(EditorWindow, KnobDragIsAbsoluteFromThePressAndHeldWithinTheRange) {
         EXPECT_FLOAT_EQ(calls[calls.size() - 2].value, k.last);
     }
     HostRecorder::reset();
-    click(control(16).centre());
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(16), end(16)})) << "a click without a move changes nothing";
+    click(control(kOp1TotalLevel).centre());
+    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(kOp1TotalLevel), end(kOp1TotalLevel)}))
+        << "a click without a move changes nothing";
 }
 
 TEST_F(EditorWindow, AFourStepKnobFollowsASlowDragWhileThePollSnapsIt) {
     openEditor();
-    const int dt2 = 20;  // operator 1's DT2: 0 to 3, and setting it refreshes the editor
+    const int dt2 = kOp1Detune2;  // 0 to 3, and setting it refreshes the editor
     ASSERT_EQ(read(dt2), 0.0f);
     const CPoint at = control(dt2).centre();
     frame->onMouseDown(at);
@@ -143,33 +144,36 @@ TEST_F(EditorWindow, AFourStepKnobFollowsASlowDragWhileThePollSnapsIt) {
 
 TEST_F(EditorWindow, AButtonReportsOnlyAReleaseOverIt) {
     openEditor();
-    const Control vibrato = control(80);
-    ASSERT_EQ(read(80), 0.0f);
+    const Control vibrato = control(kVibratoSwitch);
+    ASSERT_EQ(read(kVibratoSwitch), 0.0f);
     click(vibrato.centre());
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(80), automate(80, 1.0f), end(80)}));
-    EXPECT_EQ(read(80), 1.0f);
+    EXPECT_EQ(editCalls(),
+              (std::vector<EditCall>{begin(kVibratoSwitch), automate(kVibratoSwitch, 1.0f), end(kVibratoSwitch)}));
+    EXPECT_EQ(read(kVibratoSwitch), 1.0f);
 
     HostRecorder::reset();
     frame->onMouseDown(vibrato.centre());
     frame->onMouseMoved({vibrato.x + 40, vibrato.y});
     frame->onMouseUp({vibrato.x + 40, vibrato.y});
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(80), end(80)}));
-    EXPECT_EQ(read(80), 1.0f);
+    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(kVibratoSwitch), end(kVibratoSwitch)}));
+    EXPECT_EQ(read(kVibratoSwitch), 1.0f);
 }
 
 TEST_F(EditorWindow, ACommandButtonSendsItsCommandOnce) {
     openEditor();
-    click(control(102).centre());
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(102), automate(102, 1.0f), end(102)}));
+    click(control(kCmdNextProgram).centre());
+    EXPECT_EQ(editCalls(),
+              (std::vector<EditCall>{begin(kCmdNextProgram), automate(kCmdNextProgram, 1.0f), end(kCmdNextProgram)}));
     EXPECT_EQ(dispatch(effGetProgram), 1);
 
     HostRecorder::reset();
-    click(control(98).centre());
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(98), automate(98, 1.0f), end(98)}));
+    click(control(kCmdSaveBank).centre());
+    EXPECT_EQ(editCalls(),
+              (std::vector<EditCall>{begin(kCmdSaveBank), automate(kCmdSaveBank, 1.0f), end(kCmdSaveBank)}));
     ASSERT_EQ(ui.messages.size(), 1u) << "the save reports once";
     EXPECT_NE(ui.messages[0].find("121480"), std::string::npos);
 
-    click(control(100).centre());
+    click(control(kCmdRenameProgram).centre());
     EXPECT_EQ(ui.renameWindowsOpened.size(), 1u);
 }
 
@@ -182,19 +186,19 @@ TEST_F(EditorWindow, SwitchesStepFromTheLastPolledState) {
         float readBack;
     };
     const Case cases[] = {
-        {"filter type 7 steps to 8", 63, 7.0f / 8.0f, 1.0f, 1.0f},
-        {"filter type 8 wraps to off", 63, 1.0f, 0.0f, 0.0f},
-        {"voice filter type 7 steps to 8", 89, 7.0f / 8.0f, 1.0f, 1.0f},
-        {"voice filter type 0 steps to 1", 89, 0.0f, 0.125f, 0.125f},
-        {"chorus off steps to mono", 68, 0.0f, 1.0f / 3.0f, 0.5f},
-        {"chorus mono steps to stereo", 68, 0.5f, 0.5f + 1.0f / 3.0f, 1.0f},
-        {"chorus stereo wraps to off", 68, 1.0f, 0.0f, 0.0f},
-        {"delay stereo wraps to off", 74, 1.0f, 0.0f, 0.0f},
-        {"vibrato off turns on", 80, 0.0f, 1.0f, 1.0f},
-        {"vibrato on turns off", 80, 1.0f, 0.0f, 0.0f},
-        {"a host's 0.5 reads as on and turns off", 85, 0.5f, 0.0f, 0.0f},
-        {"key sync on turns off", 95, 1.0f, 0.0f, 0.0f},
-        {"key sync off turns on", 95, 0.0f, 1.0f, 1.0f},
+        {"filter type 7 steps to 8", kGlobalFilterType, 7.0f / 8.0f, 1.0f, 1.0f},
+        {"filter type 8 wraps to off", kGlobalFilterType, 1.0f, 0.0f, 0.0f},
+        {"voice filter type 7 steps to 8", kVoiceFilterType, 7.0f / 8.0f, 1.0f, 1.0f},
+        {"voice filter type 0 steps to 1", kVoiceFilterType, 0.0f, 0.125f, 0.125f},
+        {"chorus off steps to mono", kChorusType, 0.0f, 1.0f / 3.0f, 0.5f},
+        {"chorus mono steps to stereo", kChorusType, 0.5f, 0.5f + 1.0f / 3.0f, 1.0f},
+        {"chorus stereo wraps to off", kChorusType, 1.0f, 0.0f, 0.0f},
+        {"delay stereo wraps to off", kDelayType, 1.0f, 0.0f, 0.0f},
+        {"vibrato off turns on", kVibratoSwitch, 0.0f, 1.0f, 1.0f},
+        {"vibrato on turns off", kVibratoSwitch, 1.0f, 0.0f, 0.0f},
+        {"a host's 0.5 reads as on and turns off", kLfo2Switch, 0.5f, 0.0f, 0.0f},
+        {"key sync on turns off", kOscKeySync, 1.0f, 0.0f, 0.0f},
+        {"key sync off turns on", kOscKeySync, 0.0f, 1.0f, 1.0f},
     };
     openEditor();
     for (const Case& c : cases) {
@@ -209,17 +213,17 @@ TEST_F(EditorWindow, SwitchesStepFromTheLastPolledState) {
 }
 
 TEST_F(EditorWindow, KeySyncStepsFromOnUntilTheFirstPoll) {
-    hostSets(95, 0.0f);
+    hostSets(kOscKeySync, 0.0f);
     openEditor();
-    click(control(95).centre());
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(95), automate(95, 0.0f), end(95)}));
+    click(control(kOscKeySync).centre());
+    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(kOscKeySync), automate(kOscKeySync, 0.0f), end(kOscKeySync)}));
 }
 
 TEST_F(EditorWindow, IdlePicksUpWhatTheHostSet) {
     openEditor();
-    hostSets(16, 1.0f);
-    hostSets(64, 0.5f);
-    hostSets(63, 3.0f / 8.0f);
+    hostSets(kOp1TotalLevel, 1.0f);
+    hostSets(kGlobalFilterFreq, 0.5f);
+    hostSets(kGlobalFilterType, 3.0f / 8.0f);
     idle();
     const GlyphRecorder t = text();
     EXPECT_EQ(t.run(176, 82), "127");
@@ -233,7 +237,7 @@ TEST_F(EditorWindow, TheVoiceWideValuesWithoutControlsChangeNothingShown) {
     idle();
     frame->draw();
     const std::vector<uint8_t> before = frame->getSurface().pixels();
-    for (int i = 2; i <= 10; ++i) hostSets(i, 1.0f);
+    for (int i = kOperatorMask; i <= kChipLfoAms; ++i) hostSets(i, 1.0f);
     idle();
     idle();
     frame->draw();
@@ -242,10 +246,10 @@ TEST_F(EditorWindow, TheVoiceWideValuesWithoutControlsChangeNothingShown) {
 
 TEST_F(EditorWindow, IdleFromAnotherThreadLeavesTheWindowAlone) {
     openEditor();
-    hostSets(16, 1.0f);
+    hostSets(kOp1TotalLevel, 1.0f);
     std::thread([&] {
         idle();
-        hostSets(20, 1.0f);  // a refresh from the thread that sets it
+        hostSets(kOp1Detune2, 1.0f);  // a refresh from the thread that sets it
     }).join();
     EXPECT_EQ(text().run(180, 82), "18") << "not polled from the other thread";
     idle();
@@ -254,13 +258,13 @@ TEST_F(EditorWindow, IdleFromAnotherThreadLeavesTheWindowAlone) {
 
 TEST_F(EditorWindow, ClosingReopeningAndClosingThePlugInWithTheWindowOpen) {
     openEditor();
-    hostSets(63, 0.25f);
+    hostSets(kGlobalFilterType, 0.25f);
     idle();
     dispatch(effEditClose);
     EXPECT_EQ(static_cast<VstGui3*>(plugin->getEditor())->getFrame(), nullptr);
     idle();  // closed: nothing to do
 
-    hostSets(95, 0.0f);
+    hostSets(kOscKeySync, 0.0f);
     openEditor();
     openEditor();  // a second open replaces the first window
     GlyphRecorder t = text();
@@ -272,7 +276,7 @@ TEST_F(EditorWindow, ClosingReopeningAndClosingThePlugInWithTheWindowOpen) {
 TEST_F(EditorWindow, HeldButtonsShowTheirPressedFrameOnlyOverThem) {
     openEditor();
     frame->draw();
-    const Control b = control(80);
+    const Control b = control(kVibratoSwitch);
     CBitmap* frames = new CBitmap(103);
     const CPoint lamp{12, 12};
     auto shown = [&] { return frame->getSurface().pixel(b.x + lamp.x, b.y + lamp.y); };
@@ -297,11 +301,11 @@ TEST_F(EditorWindow, HeldButtonsShowTheirPressedFrameOnlyOverThem) {
 
 TEST_F(EditorWindow, TheKnobPointerTurnsFromLowerLeftToLowerRight) {
     openEditor();
-    const Control k = control(16);
+    const Control k = control(kOp1TotalLevel);
     // Points 9 pixels out from the centre, down and to either side.
     const CPoint lowerLeft{k.x + 12 - 7, k.y + 12 + 6}, lowerRight{k.x + 12 + 6, k.y + 12 + 6};
     auto at = [&](float v, CPoint p) {
-        hostSets(16, v);
+        hostSets(kOp1TotalLevel, v);
         idle();
         frame->draw();
         return frame->getSurface().pixel(p.x, p.y);

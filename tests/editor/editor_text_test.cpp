@@ -37,19 +37,19 @@ TEST_F(TextViews, LabelsStandWhereTheyName) {
 }
 
 TEST_F(TextViews, ValuesStandCentredUnderTheirControls) {
-    hostSets(16, 1.0f);       // TL 127
-    hostSets(11, 0.0f);       // AR 0
-    hostSets(63, 0.125f);     // LPS2
-    hostSets(68, 0.5f);       // chorus mono
-    hostSets(95, 0.0f);       // key sync off
-    hostSets(74, 0.5f);       // delay mono, so that it holds a time
-    hostSets(75, 1.0f);       // delay time 999
-    hostSets(81, 2.0f / 3.0f);  // vibrato SAW
-    hostSets(86, 0.0f);       // LF2 TRI
-    hostSets(85, 1.0f);
-    hostSets(80, 0.0f);
-    hostSets(55, 0.0f);
-    hostSets(57, 1.0f);
+    hostSets(kOp1TotalLevel, 1.0f);       // TL 127
+    hostSets(kOp1AttackRate, 0.0f);       // AR 0
+    hostSets(kGlobalFilterType, 0.125f);  // LPS2
+    hostSets(kChorusType, 0.5f);          // chorus mono
+    hostSets(kOscKeySync, 0.0f);          // key sync off
+    hostSets(kDelayType, 0.5f);           // delay mono, so that it holds a time
+    hostSets(kDelayTime, 1.0f);           // delay time 999
+    hostSets(kVibratoType, 2.0f / 3.0f);  // vibrato SAW
+    hostSets(kLfo2Type, 0.0f);            // LF2 TRI
+    hostSets(kLfo2Switch, 1.0f);
+    hostSets(kVibratoSwitch, 0.0f);
+    hostSets(kNoiseSwitch, 0.0f);
+    hostSets(kPolyphony, 1.0f);
     openEditor();
     idle();
     const GlyphRecorder t = text();
@@ -86,7 +86,7 @@ TEST_F(TextViews, TheTypeNamesFollowTheirStates) {
     openEditor();
     const char* filters[] = {"OFF", "LPS2", "LPS4", "HPSS", "BPSS", "NTCH", "LSLF", "HSLF", "PEEK"};
     for (int type = 0; type <= 8; ++type) {
-        hostSets(89, type / 8.0f);
+        hostSets(kVoiceFilterType, type / 8.0f);
         idle();
         const std::string name = filters[type];
         EXPECT_EQ(text().run(16 + 12 - 4 * int(name.size()), 257), name);
@@ -96,18 +96,18 @@ TEST_F(TextViews, TheTypeNamesFollowTheirStates) {
         const char* text;
     };
     for (const Effect& e : {Effect{0.0f, "OFF"}, Effect{0.5f, "MONO"}, Effect{1.0f, "STRO"}}) {
-        hostSets(74, e.state);
+        hostSets(kDelayType, e.state);
         idle();
         EXPECT_EQ(text().run(240 + 12 - 4 * int(std::strlen(e.text)), 365), e.text);
     }
-    hostSets(55, 1.0f);
+    hostSets(kNoiseSwitch, 1.0f);
     idle();
     EXPECT_EQ(text().run(368, 202), "Non");
 }
 
 TEST_F(TextViews, DetuneOneShowsEveryStepAsItself) {
     openEditor();
-    const int dt1 = 19;  // operator 1, at x 272
+    const int dt1 = kOp1Detune1;  // at x 272
     for (int n = 0; n <= 99; ++n) {
         hostSets(dt1, float(n) / 99.0f);
         idle();
@@ -188,7 +188,7 @@ std::string readPixels(const CDrawContext& surface, int x, int y, int n) {
 }
 
 TEST_F(TextViews, TheComposedPictureShowsTheNameAndValues) {
-    hostSets(16, 1.0f);
+    hostSets(kOp1TotalLevel, 1.0f);
     openEditor();
     idle();
     idle();

@@ -110,16 +110,17 @@ TEST_F(EditorUnderX, OpensAsAChildOfTheHostsWindow) {
 
 TEST_F(EditorUnderX, ClicksAndDragsFromTheServerChangeParameters) {
     openInParent();
-    ASSERT_EQ(read(80), 0.0f);
+    ASSERT_EQ(read(kVibratoSwitch), 0.0f);
     pointerTo({16 + 12, 395 + 12});  // the vibrato switch
     fake(XCB_BUTTON_PRESS, 1);
     fake(XCB_BUTTON_RELEASE, 1);
-    ASSERT_TRUE(idleUntilEndOf(80));
-    EXPECT_EQ(editCalls(), (std::vector<EditCall>{begin(80), automate(80, 1.0f), end(80)}));
-    EXPECT_EQ(read(80), 1.0f);
+    ASSERT_TRUE(idleUntilEndOf(kVibratoSwitch));
+    EXPECT_EQ(editCalls(),
+              (std::vector<EditCall>{begin(kVibratoSwitch), automate(kVibratoSwitch, 1.0f), end(kVibratoSwitch)}));
+    EXPECT_EQ(read(kVibratoSwitch), 1.0f);
 
     HostRecorder::reset();
-    const int tl = 49;  // operator 4's TL, low enough on the screen for a long drag up
+    const int tl = kOp4TotalLevel;  // low enough on the screen for a long drag up
     const float start = read(tl);
     pointerTo({176 + 12, 178 + 12});
     fake(XCB_BUTTON_PRESS, 1);
@@ -135,7 +136,7 @@ TEST_F(EditorUnderX, ClicksAndDragsFromTheServerChangeParameters) {
 
 TEST_F(EditorUnderX, TheWindowShowsTheComposedPicture) {
     openInParent();
-    hostSets(16, 1.0f);
+    hostSets(kOp1TotalLevel, 1.0f);
     bool same = false;
     for (int i = 0; i < 200 && !same; ++i) {
         idle();
@@ -167,7 +168,7 @@ TEST_F(EditorUnderX, AParentThatIsNoWindowLeavesTheEditorHeadless) {
     EXPECT_EQ(frame->getWindow(), 0u);
     idle();
     click({16 + 12, 395 + 12});
-    EXPECT_EQ(read(80), 1.0f);
+    EXPECT_EQ(read(kVibratoSwitch), 1.0f);
 }
 
 }  // namespace

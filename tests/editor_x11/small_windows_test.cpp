@@ -163,7 +163,7 @@ XvfbServer* SmallWindows::server = nullptr;
 
 TEST_F(SmallWindows, TypedTextAndEnterRenameTheProgramCapturedAtOpening) {
     plugin->setProgram(4);
-    plugin->setParameter(16, 1.0f);
+    plugin->setParameter(kOp1TotalLevel, 1.0f);
     const std::string old = nameOf(4);
     ASSERT_NE(openRename(), 0u);
     plugin->setProgram(7);  // another program chosen meanwhile
@@ -175,7 +175,7 @@ TEST_F(SmallWindows, TypedTextAndEnterRenameTheProgramCapturedAtOpening) {
     EXPECT_EQ(nameOf(7), programName(gProgramBank.programs[7]));
     {
         std::lock_guard<std::mutex> bank(programBankLock());
-        EXPECT_EQ(gProgramBank.programs[4].param[16], 1.0f) << "the parameters captured at opening";
+        EXPECT_EQ(gProgramBank.programs[4].param[kOp1TotalLevel], 1.0f) << "the parameters captured at opening";
     }
     EXPECT_EQ(readFile(bankPath).size(), 121480u);
 
