@@ -5,6 +5,7 @@
 #include "synth/engine_tables.h"
 #include "synth/fm_operator.h"
 #include "synth/fm_voice.h"
+#include "synth/param_index.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_Voice(benchmark::State& state) {
         setOperator(v.ops[i], i % 2 ? 0 : 30, 2 * (i + 1), i);
         v.ops[i].feedbackShift = 4;
     }
-    v.params[0] = 4;
+    v.params[kAlgorithm] = 4;
     v.chipLfo.pmd = 60;
     v.chipLfo.pmMul = 4;
     v.chipLfo.pmDepth = 240;

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 
 namespace {
@@ -87,7 +88,8 @@ void makeEffectPrograms(QuorbelVST& q) {
     auto* records = reinterpret_cast<ProgramRecord*>(bank.data());
     const float settings[2][8] = {{1.0f, 0.3f, 0.4f, 0.8f, 1.0f, 0.3f, 0.4f, 0.2f},
                                   {1.0f, 0.6f, 0.2f, 0.1f, 1.0f, 0.7f, 0.6f, 0.9f}};
-    const int indices[8] = {68, 69, 70, 73, 74, 75, 78, 79};
+    const int indices[8] = {kChorusType, kChorusDepth, kChorusRate, kChorusSpread,
+                            kDelayType,  kDelayTime,   kDelayWet,   kDelaySpread};
     for (int p = 0; p < 2; ++p)
         for (int k = 0; k < 8; ++k) records[p].param[indices[k]] = settings[p][k];
     q.setChunk(bank.data(), size, false);
@@ -102,7 +104,7 @@ public:
     int next(long n) {
         switch (n % 6) {
         case 0: q.setProgram(static_cast<VstInt32>(n / 6 % 2)); return 0;
-        case 1: q.setParameter(75, static_cast<float>(n % 97) / 97.0f); return 1;
+        case 1: q.setParameter(kDelayTime, static_cast<float>(n % 97) / 97.0f); return 1;
         case 2: {
             void* data = nullptr;
             q.getChunk(&data, true);
@@ -110,15 +112,15 @@ public:
             return 2;
         }
         case 3: q.setChunk(preset.data(), static_cast<VstInt32>(preset.size()), true); return 3;
-        case 4: q.setParameter(69, static_cast<float>(n % 89) / 89.0f); return 1;
-        default: benchmark::DoNotOptimize(q.getParameter(static_cast<VstInt32>(n % 97))); return 1;
+        case 4: q.setParameter(kChorusDepth, static_cast<float>(n % 89) / 89.0f); return 1;
+        default: benchmark::DoNotOptimize(q.getParameter(static_cast<VstInt32>(n % kParamCount))); return 1;
         }
     }
 
     // Reads only: chunks, values and value texts.
     void read(long n) {
         void* data = nullptr;
-        const auto index = static_cast<VstInt32>(n % 97);
+        const auto index = static_cast<VstInt32>(n % kParamCount);
         char text[kVstMaxParamStrLen + 1];
         switch (n % 3) {
         case 0: q.getChunk(&data, true); break;

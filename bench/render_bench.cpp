@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "synth/param_index.h"
 #include "synth/quorbel_vst.h"
 
 namespace {
@@ -21,21 +22,26 @@ struct Setting {
 // Full load: eight held voices through their filters and envelopes, vibrato,
 // LF2 sweeping a low-pass, stereo chorus and stereo delay.
 const std::vector<Setting> kFullLoad = {
-    {57, 1.0f},   {0, 4.0f / 7.0f}, {16, 0.1f}, {27, 0.2f}, {38, 0.1f}, {49, 0.2f}, {89, 0.125f}, {90, 0.5f},
-    {91, 0.3f},   {94, 0.9f},       {80, 1.0f}, {84, 0.2f}, {63, 0.125f}, {64, 0.6f}, {85, 1.0f}, {86, 0.5f},
-    {87, 0.6f},   {88, 0.4f},       {68, 1.0f}, {69, 0.2f}, {70, 0.4f}, {71, 0.3f}, {72, 0.5f}, {73, 0.8f},
-    {74, 1.0f},   {79, 0.3f},       {75, 0.3f}, {76, 0.4f}, {77, 0.8f}, {78, 0.5f},
+    {kPolyphony, 1.0f}, {kAlgorithm, 4.0f / 7.0f}, {kOp1TotalLevel, 0.1f}, {kOp2TotalLevel, 0.2f},
+    {kOp3TotalLevel, 0.1f}, {kOp4TotalLevel, 0.2f}, {kVoiceFilterType, 0.125f}, {kVoiceFilterFreq, 0.5f},
+    {kVoiceFilterResonance, 0.3f}, {kFilterEnvAmount, 0.9f}, {kVibratoSwitch, 1.0f}, {kVibratoRate, 0.2f},
+    {kGlobalFilterType, 0.125f}, {kGlobalFilterFreq, 0.6f}, {kLfo2Switch, 1.0f}, {kLfo2Type, 0.5f}, {kLfo2Depth, 0.6f},
+    {kLfo2Rate, 0.4f}, {kChorusType, 1.0f}, {kChorusDepth, 0.2f}, {kChorusRate, 0.4f}, {kChorusFeedback, 0.3f},
+    {kChorusLevel, 0.5f}, {kChorusSpread, 0.8f}, {kDelayType, 1.0f}, {kDelaySpread, 0.3f}, {kDelayTime, 0.3f},
+    {kDelayFeedback, 0.4f}, {kDelayTone, 0.8f}, {kDelayWet, 0.5f},
 };
 
 // Light load: two voices, no filters, no effects.
 const std::vector<Setting> kLightLoad = {
-    {57, 1.0f}, {0, 4.0f / 7.0f}, {16, 0.1f}, {27, 0.2f}, {38, 0.1f}, {49, 0.2f}, {89, 0.0f},
-    {63, 0.0f}, {85, 0.0f},       {68, 0.0f}, {74, 0.0f},
+    {kPolyphony, 1.0f}, {kAlgorithm, 4.0f / 7.0f}, {kOp1TotalLevel, 0.1f}, {kOp2TotalLevel, 0.2f},
+    {kOp3TotalLevel, 0.1f}, {kOp4TotalLevel, 0.2f}, {kVoiceFilterType, 0.0f}, {kGlobalFilterType, 0.0f},
+    {kLfo2Switch, 0.0f}, {kChorusType, 0.0f}, {kDelayType, 0.0f},
 };
 
 void renderInstance(benchmark::State& state, const std::vector<Setting>& settings, int voices) {
     auto plugin = std::make_unique<QuorbelVST>(silentHost);
-    for (int attack : {11, 22, 33, 44}) plugin->setParameter(attack, 1.0f);
+    for (int attack : {kOp1AttackRate, kOp2AttackRate, kOp3AttackRate, kOp4AttackRate})
+        plugin->setParameter(attack, 1.0f);
     for (const Setting& s : settings) plugin->setParameter(s.index, s.value);
     for (int k = 0; k < voices; ++k) plugin->voices[k].noteOn(48 + 4 * k, 100);
     constexpr int kFrames = 441;

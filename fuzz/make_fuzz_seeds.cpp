@@ -33,13 +33,14 @@ Bytes bank(bool withEffects) {
     for (int k = 0; k < kNumPrograms; ++k) {
         ProgramRecord& r = b.programs[k];
         std::memcpy(r.name, kFactoryPresetNames[k], kProgramNameSize);
-        for (int i = 0; i < 55; ++i) r.param[i] = voiceParamValue(kFactoryPresetParams[k][i], kParamMax[i]);
-        r.param[57] = 1.0f;
-        r.param[95] = 1.0f;
-        r.param[96] = 2.0f / 127.0f;
+        for (int i = 0; i < kFmVoiceParamCount; ++i)
+            r.param[i] = voiceParamValue(kFactoryPresetParams[k][i], kParamMax[i]);
+        r.param[kPolyphony] = 1.0f;
+        r.param[kOscKeySync] = 1.0f;
+        r.param[kPitchBendRange] = 2.0f / 127.0f;
         if (withEffects && k % 4 == 0)
-            for (int i = 55; i <= 94; ++i)
-                if (i != 57) r.param[i] = static_cast<float>((k * 31 + i * 17) % 101) / 100.0f;
+            for (int i = kNoiseSwitch; i <= kFilterEnvAmount; ++i)
+                if (i != kPolyphony) r.param[i] = static_cast<float>((k * 31 + i * 17) % 101) / 100.0f;
     }
     const auto* p = reinterpret_cast<const uint8_t*>(&b);
     return Bytes(p, p + sizeof b);
@@ -141,11 +142,11 @@ int main(int argc, char** argv) {
         events(w, {{0, 0, 0x90, 48, 100}, {0, 100, 0x90, 55, 90}, {0, 200, 0xE0, 0, 80}, {0, 250, 0xB0, 1, 90},
                    {0, 300, 0xC0, 12, 0}, {0, 320, 0x90, 60, 127}});
         process(w, 441);
-        setParameter(w, 74, 1.0f);
-        setParameter(w, 79, 0.25f);
-        setParameter(w, 75, 0.05f);
-        setParameter(w, 78, 0.5f);
-        setParameter(w, 68, 1.0f);
+        setParameter(w, kDelayType, 1.0f);
+        setParameter(w, kDelaySpread, 0.25f);
+        setParameter(w, kDelayTime, 0.05f);
+        setParameter(w, kDelayWet, 0.5f);
+        setParameter(w, kChorusType, 1.0f);
         events(w, {{0, 10, 0xB0, 68, 0}, {0, 20, 0xB0, 77, 0}, {0, 30, 0xB0, 65, 0}, {0, 40, 0x80, 48, 0}});
         process(w, 441);
         process(w, 441);
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
                                  -std::numeric_limits<float>::infinity(), -0.0f,
                                  -std::numeric_limits<float>::denorm_min(), 2.0f, -1.0f, 1e30f};
         events(w, {{0, 0, 0x90, 60, 100}, {0, 0, 0x90, 64, 100}});
-        for (int i = -1; i <= 104; ++i) {
+        for (int i = -1; i <= kCmdResetVoices + 1; ++i) {
             if (i == kCmdSaveBank || i == kCmdRenameProgram) continue;
             setParameter(w, i, hostile[(i + 8) % 8]);
         }
