@@ -31,16 +31,20 @@ void JumpToLoopStart(SongSlot& slot, int track) {
     SongEvent* events = slot.events[track];
     const int length = events[record.nextEvent].time - record.loopStartTime;
     if (length == 0) return;
-    record.timeOffset += length;
     // Every loop start moves the jump target and clears the played flags from
     // itself to the end: the last one is the target, the first bounds the
     // flags cleared.
-    int first = -1;
+    int first = -1, last = -1;
     for (int i = 0; i < kEventsPerTrack; ++i) {
         if (events[i].type != EV_LOOP_START) continue;
         if (first < 0) first = i;
-        record.nextEvent = i;
+        last = i;
     }
+    // Back to a loop start before this event, a loop whose times run
+    // backwards would meet this event again at once, ever earlier.
+    if (length < 0 && first >= 0 && last < record.nextEvent) return;
+    record.timeOffset += length;
     if (first < 0) return;
+    record.nextEvent = last;
     for (int j = first; j < kEventsPerTrack; ++j) events[j].played = false;
 }

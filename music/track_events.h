@@ -24,7 +24,9 @@ bool ContinuesTiedNote(const SongSlot& slot, int track);
 // The loop jump at the track's nextEvent (an EV_LOOP_BACK): the track's time
 // offset grows by the loop's length and play goes on after its last
 // EV_LOOP_START, whose events are due again. A loop of no length does not
-// jump: its events would fall due again at once, for ever.
+// jump, nor does one of negative length back to a loop start before it (its
+// times run backwards, as a repeat inside a chord can leave them): their
+// events would fall due again at once, for ever.
 void JumpToLoopStart(SongSlot& slot, int track);
 
 // The whole ticks played: int(tickPos).

@@ -95,14 +95,42 @@ TEST_F(SequencerClockTest, ALoopJumpPlaysTheLoopAgainOneLoopLater) {
     EXPECT_EQ(track(0).timeOffset, 12);
 }
 
-// A loop of no length would come due again and again within one call.
-TEST_F(SequencerClockTest, ALoopOfNoLengthDoesNotJump) {
-    put(0, {Ev(EV_LOOP_START, 4), Ev(EV_NOTE_ON, 4, 48), Ev(EV_LOOP_BACK, 4)});
-    track(0).loopStartTime = 4;
+// A loop that takes no time would come due again and again within one call:
+// one of no length, and one whose loop back lies before its loop start in
+// time but after it in the list (a repeat inside a chord leaves such times).
+TEST_F(SequencerClockTest, ALoopThatTakesNoTimeDoesNotJump) {
+    const struct {
+        const char* name;
+        std::initializer_list<SongEvent> events;
+    } cases[] = {
+        {"no length", {Ev(EV_LOOP_START, 4), Ev(EV_NOTE_ON, 4, 48), Ev(EV_LOOP_BACK, 4)}},
+        {"times running backwards", {Ev(EV_LOOP_START, 4), Ev(EV_NOTE_ON, 4, 48), Ev(EV_LOOP_BACK, 2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SongSlot& s : gSongSlots) ConstructSongSlot(s);
+        put(0, c.events);
+        track(0).loopStartTime = 4;
+        play();
+        for (int i = 0; i < 6; ++i) tick();
+        EXPECT_TRUE(song().ended);
+        EXPECT_EQ(track(0).timeOffset, 0);
+    }
+}
+
+// A loop back earlier than the loop start, which comes later in the list,
+// jumps forward: the offset grows by 2 - 6 and play goes on after the loop
+// start, skipping what lies between.
+TEST_F(SequencerClockTest, ALoopBackBeforeItsLoopStartJumpsForward) {
+    put(0, {Ev(EV_NOTE_ON, 0, 48), Ev(EV_LOOP_BACK, 2), Ev(EV_NOTE_ON, 3, 50), Ev(EV_LOOP_START, 6),
+            Ev(EV_NOTE_ON, 6, 52)});
+    track(0).loopStartTime = 6;
     play();
-    for (int i = 0; i < 4; ++i) tick();
+    EXPECT_EQ(notesOn(tick()[0]), std::vector<int>{48});
+    EXPECT_EQ(notesOn(tick()[0]), std::vector<int>{52});
+    EXPECT_EQ(track(0).timeOffset, -4);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(notesOn(tick()[0]).empty());
     EXPECT_TRUE(song().ended);
-    EXPECT_EQ(track(0).timeOffset, 0);
 }
 
 // A track whose events fill its whole list ends after the last of them.
