@@ -1,9 +1,11 @@
 // Compiles arbitrary bytes as a song and plays it as the timer calls do: the
 // sequencer, the track handlers and the sampled voices, with no plug-in
-// instances (their MIDI is dropped) and a clock that now and then jumps a
-// second ahead. Every call must come back; the sanitizers watch the rest.
-#include <algorithm>
+// instances (their MIDI is dropped) and a clock that steps 10 ms a call and
+// now and then jumps seconds ahead, as a late timer call would, so that close
+// to a minute of the song plays. Every call must come back; the sanitizers
+// watch the rest.
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -19,6 +21,9 @@ namespace {
 
 constexpr int kSlot = 1;
 constexpr int kCalls = 200;
+constexpr int64_t kStepMicros = 10000;
+constexpr int64_t kJumpMicros = 5000000;
+constexpr int kCallsPerJump = 20;
 
 std::string gSongPath;
 int64_t gNow = 0;
@@ -35,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CompileSongText(std::string(reinterpret_cast<const char*>(data), size), kSlot, gSongPath);
     PlaySong(kSlot);
     for (int i = 0; i < kCalls; ++i) {
-        gNow += i % 40 == 39 ? 1000000 : 10000;
-        for (float* buffer : gChannelBuffers) std::fill_n(buffer, TICK_FRAMES * 2, 0.0f);
+        gNow += i % kCallsPerJump == kCallsPerJump - 1 ? kJumpMicros : kStepMicros;
+        std::memset(gChannelBuffers, 0, sizeof gChannelBuffers);
         std::lock_guard<std::mutex> lock(gSequencerLock);
         for (int s = 0; s < kSongSlotCount; ++s)
             if (gSongSlots[s].playing) TickSong(s);

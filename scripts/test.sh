@@ -67,25 +67,35 @@ fuzz_for() {
   "build/fuzz/$target" -seed=1 -max_len=131072 -timeout=30 -max_total_time="$seconds" \
     "build/fuzz/work/$target" "build/fuzz/seeds/$target"
 }
-fuzz_for bank_fuzz 15
-fuzz_for host_calls_fuzz 30
+fuzz_for bank_fuzz 20
+fuzz_for host_calls_fuzz 20
 
 echo "=== fuzz: song compiler, sample lists and sample banks"
+# The rest of the arguments are flags and seed folders. -len_control=0 lets
+# the search try inputs up to max_len from the start (it would otherwise grow
+# them from the largest seed slowly); the game's songs are long seeds.
 fuzz_songs() {
   local name=$1 max_len=$2
   shift 2
   mkdir -p "build/fuzz/corpus/$name"
-  # Replay the seeds and what earlier runs kept, then search for a bounded time.
+  # Replay the seeds and what earlier runs kept, then search for a bounded
+  # time (seconds=N before the call, 15 without).
   "build/fuzz/${name}_fuzz" -runs=0 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
-  "build/fuzz/${name}_fuzz" -max_total_time=15 -seed=1 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
+  "build/fuzz/${name}_fuzz" -max_total_time="${seconds:-15}" -seed=1 -max_len="$max_len" -timeout=30 \
+    "build/fuzz/corpus/$name" "$@"
 }
-fuzz_songs song_compile 8192 fuzz/seeds/song_compile tests/songs/fixtures
-fuzz_songs sample_list 4096 fuzz/seeds/sample_list
-fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
+songs=(-len_control=0 -dict=fuzz/mml.dict fuzz/seeds/song_compile tests/songs/fixtures assets/songs)
+fuzz_songs song_compile 8192 "${songs[@]}"
+seconds=10 fuzz_songs sample_list 4096 -len_control=0 fuzz/seeds/sample_list
+seconds=5 fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
 
 echo "=== fuzz: songs played through the sequencer and the sampled voices"
-fuzz_songs song_play 8192 fuzz/seeds/song_compile tests/songs/fixtures
+seconds=25 fuzz_songs song_play 8192 "${songs[@]}"
 
 echo "=== fuzz: the WAVE reader and the picture reader"
 fuzz_for wave_fuzz 10
 fuzz_for png_fuzz 10
+
+echo "=== fuzz: the game's stage maps and sound-effect list"
+seconds=5 fuzz_songs stage_map 8192 -len_control=0 build/fuzz/seeds/stage_map
+seconds=5 fuzz_songs sound_effect_list 4096 -len_control=0 build/fuzz/seeds/sound_effect_list
