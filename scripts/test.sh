@@ -15,15 +15,18 @@ run_suite() {
   ctest --test-dir "build/$name" --output-on-failure -j "$jobs"
 }
 
-run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_suite asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 # The plug-in host's tests once more under ThreadSanitizer: its MIDI queues
 # are filled from several threads while another renders. So are the
 # sequencer's (songs start and stop while the timer plays them), the periodic
 # timer's and the sound output's (a device thread drains what another feeds).
+# Only the suites that hold these tests are built.
 echo "=== tsan build"
-scripts/build.sh tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_TESTING=ON \
+  -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target test_music test_sys test_kit test_editor_x11 test_synth test_vst2
 echo "=== tsan host, sequencer, timer and sound output tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(Host|SequencerThreads|PeriodicTimer|AudioWith)'
