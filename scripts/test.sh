@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# Line tables are all a failing test's backtrace or a sanitizer's report
+# needs; full debug information would double the time the tests compile in.
+release_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+debug_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 run_suite() {
   local name=$1
   shift
@@ -15,15 +19,18 @@ run_suite() {
   ctest --test-dir "build/$name" --output-on-failure -j "$jobs"
 }
 
-run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${release_flags[@]}" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_suite asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
+  run_suite asan -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -DSANITIZE=address,undefined -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
 # The plug-in host's tests once more under ThreadSanitizer: its MIDI queues
 # are filled from several threads while another renders. So are the
 # sequencer's (songs start and stop while the timer plays them), the periodic
 # timer's and the sound output's (a device thread drains what another feeds).
+# Only the suites that hold these tests are built.
 echo "=== tsan build"
-scripts/build.sh tsan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -DSANITIZE=thread -DBUILD_TESTING=ON \
+  -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target test_music test_sys test_kit test_editor_x11 test_synth test_vst2
 echo "=== tsan host, sequencer, timer and sound output tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(Host|SequencerThreads|PeriodicTimer|AudioWith)'
@@ -43,7 +50,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 # The plug-in and its suites built with clang: its UBSan checks array bounds
 # GCC's does not, and float-to-integer conversions that overflow.
 echo "=== clang ubsan build"
-CC=clang CXX=clang++ cmake -S . -B build/clang-ubsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CC=clang CXX=clang++ cmake -S . -B build/clang-ubsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" \
   -DSANITIZE=undefined,float-cast-overflow -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/clang-ubsan -j "$jobs" --target Quorbel test_vst2 test_synth test_synth_realtime \
   test_editor test_gui test_editor_x11
