@@ -30,7 +30,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 echo "=== tsan build"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -DSANITIZE=thread -DBUILD_TESTING=ON \
   -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target test_music test_sys test_kit test_editor_x11 test_synth test_vst2
+cmake --build build/tsan -j "$jobs" --target test_music test_sys test_kit test_editor test_editor_x11 test_synth test_vst2
 echo "=== tsan host, sequencer, timer and sound output tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(Host|SequencerThreads|PeriodicTimer|AudioWith)'
