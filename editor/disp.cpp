@@ -3,8 +3,8 @@
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
 #include "platform/vst2/audio_effect.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
 
 namespace {
 

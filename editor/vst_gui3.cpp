@@ -8,7 +8,7 @@
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_kick_button.h"
 #include "platform/gui/c_knob.h"
-#include "synth/param_index.h"
+#include "synth/params/param_index.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "music/effect_presets.h"
 #include "music/host_slots.h"
 #include "music/track_events.h"
-#include "synth/param_max.h"
+#include "synth/params/param_max.h"
 
 namespace {
 
