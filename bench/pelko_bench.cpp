@@ -21,7 +21,7 @@
 #include "game/start_up.h"
 #include "game/update_game.h"
 #include "game/window_menu.h"
-#include "music/host_slots.h"
+#include "music/host/host_slots.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/window.h"
 

@@ -22,7 +22,7 @@
 #include "game/stage_maps.h"
 #include "game/stage_start.h"
 #include "game/update_game.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 #include "platform/kit/dik_keys.h"
 #include "platform/kit/fake/fake_kit.h"
 

@@ -5,7 +5,7 @@
 #include "game/opening_scene.h"
 #include "game/scene_step.h"
 #include "game/song_id.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 
 namespace {
 

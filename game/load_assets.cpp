@@ -4,8 +4,8 @@
 #include "game/screen_assets.h"
 #include "game/song_id.h"
 #include "game/sound_effect_list.h"
-#include "music/audio_timer.h"
-#include "music/mml_compiler.h"
+#include "music/playing/audio_timer.h"
+#include "music/songs/mml_compiler.h"
 #include "platform/sys/periodic_timer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/scene_step.h"
 #include "game/song_id.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 
 namespace {
 

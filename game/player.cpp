@@ -5,7 +5,7 @@
 #include "game/landing.h"
 #include "game/sound_effect_list.h"
 #include "game/tile_probe.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 #include "platform/kit/dik_keys.h"
 
 namespace {

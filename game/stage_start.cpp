@@ -3,7 +3,7 @@
 #include "game/enemies.h"
 #include "game/items.h"
 #include "game/song_id.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 
 namespace {
 

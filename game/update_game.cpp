@@ -11,7 +11,7 @@
 #include "game/sound_effect_list.h"
 #include "game/stage_start.h"
 #include "game/weapon.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/draw_game.h"
 #include "game/sound_effect_list.h"
 #include "game/update_game.h"
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 #include "platform/kit/fake/fake_kit.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // log, so one log shows the order of everything.
 #include <string>
 
-#include "music/audio_timer.h"
-#include "music/host_shared_record.h"
-#include "music/host_slots.h"
-#include "music/load_plugin.h"
-#include "music/mml_compiler.h"
-#include "music/song_store.h"
+#include "music/playing/audio_timer.h"
+#include "music/host/host_shared_record.h"
+#include "music/host/host_slots.h"
+#include "music/host/load_plugin.h"
+#include "music/songs/mml_compiler.h"
+#include "music/songs/song_store.h"
 #include "platform/kit/fake/fake_kit.h"
 #include "platform/kit/sound_player.h"
 #include "platform/sys/periodic_timer.h"

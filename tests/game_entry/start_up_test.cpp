@@ -9,7 +9,7 @@
 #include "game/load_assets.h"
 #include "game/start_up.h"
 #include "game/window_menu.h"
-#include "music/audio_timer.h"
+#include "music/playing/audio_timer.h"
 #include "platform/kit/fake/fake_kit.h"
 
 namespace fs = std::filesystem;

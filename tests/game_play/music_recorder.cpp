@@ -1,6 +1,6 @@
 // The music driver as the game sees it, recording each call in place of
 // playing.
-#include "music/sequencer.h"
+#include "music/playing/sequencer.h"
 
 #include <string>
 #include <vector>

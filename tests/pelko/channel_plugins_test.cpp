@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/start_up.h"
-#include "music/host_slots.h"
+#include "music/host/host_slots.h"
 #include "tests/common/plugin_copies.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "music/adpcm_decoder.h"
+#include "music/songs/adpcm_decoder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "music/sample_bank.h"
-#include "music/song_store.h"
+#include "music/songs/sample_bank.h"
+#include "music/songs/song_store.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "music/host/host_shared_record.h"
+
+HostSharedRecord gHostShared{};
