@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/screen_assets.h"
+#include "game/shell/screen_assets.h"
 #include "platform/kit/dik_keys.h"
 
 InputScript ReadStageScript(int stage) {

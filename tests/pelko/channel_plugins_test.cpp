@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/start_up.h"
+#include "game/shell/start_up.h"
 #include "music/host/host_slots.h"
 #include "tests/common/plugin_copies.h"
 
