@@ -1,3 +1,5 @@
+// DISP's drawing: the section labels, the program name, and the values and type
+// names of knobs 58 to 96.
 #include "editor/disp.h"
 
 #include "editor/glyph_text.h"

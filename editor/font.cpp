@@ -1,3 +1,5 @@
+// FONT's drawing: the title, the operator table's heads, and the values of the
+// voice-wide and operator knobs with their waveform names.
 #include "editor/font.h"
 
 #include "editor/glyph_text.h"

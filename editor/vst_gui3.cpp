@@ -1,3 +1,5 @@
+// VstGui3: the frame and its controls made from runs of tags, the two text views,
+// idle and the changes between the controls and the plug-in's parameters.
 #include "editor/vst_gui3.h"
 
 #include <algorithm>

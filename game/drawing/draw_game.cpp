@@ -1,3 +1,5 @@
+// DrawGame: the play view (tiles, enemies, items, player, weapon, hit points,
+// stage clear), the opening, game over, the ending and the logo's fade.
 #include "game/drawing/draw_game.h"
 
 #include "game/play/enemies.h"

@@ -1,3 +1,5 @@
+// UpdateEnemies: alive enemies walking, pausing, jumping, touching the player and
+// meeting the weapon; defeated ones falling and dropping items.
 #include "game/play/enemies.h"
 
 #include <cstdlib>

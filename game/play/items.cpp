@@ -1,3 +1,4 @@
+// UpdateItems and DropItem: falling, ageing and pick-up of the item slots.
 #include "game/play/items.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Landing resolution: a body pushed down or up out of solid tiles.
 #include "game/play/landing.h"
 
 #include "game/play/tile_probe.h"

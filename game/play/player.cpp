@@ -1,3 +1,4 @@
+// UpdatePlayer: walking, jumping, throwing and catching, and the camera.
 #include "game/play/player.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// StartStage and the song of each stage.
 #include "game/play/stage_start.h"
 
 #include "game/play/enemies.h"

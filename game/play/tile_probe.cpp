@@ -1,3 +1,4 @@
+// The tile under a point, and the probes of a body's upper left and lower half.
 #include "game/play/tile_probe.h"
 
 int TileAt(const GameRecord& game, int x, int y) {

@@ -1,3 +1,4 @@
+// UpdateWeapon: the weapon's flight, bounces and trail.
 #include "game/play/weapon.h"
 
 #include "game/play/landing.h"

@@ -1,3 +1,5 @@
+// gGame and its start values: the per-stage start positions and enemy
+// placements.
 #include "game/record/game_record.h"
 
 #include <cstring>

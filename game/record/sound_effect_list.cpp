@@ -1,3 +1,4 @@
+// The sound-effect list's reader, its volumes and playing an effect.
 #include "game/record/sound_effect_list.h"
 
 #include <algorithm>

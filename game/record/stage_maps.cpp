@@ -1,3 +1,4 @@
+// Reading the seven stage maps into the record.
 #include "game/record/stage_maps.h"
 
 #include <cstdio>

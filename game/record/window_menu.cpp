@@ -1,3 +1,4 @@
+// The settings menu: its commands, attaching it, and the command of a scale.
 #include "game/record/window_menu.h"
 
 #include "game/record/game_record.h"

@@ -1,3 +1,4 @@
+// The ending's steps, texts and songs.
 #include "game/scenes/ending_scene.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The opening's steps, texts and songs, and the title screen at its end.
 #include "game/scenes/opening_scene.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// LoadAssets: the songs compiled into their slots, the sound effects, the audio
+// timer, then the screen assets.
 #include "game/shell/load_assets.h"
 
 #include "game/record/game_record.h"

@@ -1,3 +1,4 @@
+// RunMainLoop: messages, keys, the menu's exit, a frame updated, drawn and shown.
 #include "game/shell/main_loop.h"
 
 #include "game/drawing/draw_game.h"

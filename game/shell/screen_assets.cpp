@@ -1,3 +1,5 @@
+// LoadScreenAssets: the menu, the off-screen picture, the font, the fifteen
+// pictures and the stage maps.
 #include "game/shell/screen_assets.h"
 
 #include "game/record/stage_maps.h"

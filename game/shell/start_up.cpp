@@ -1,3 +1,5 @@
+// StartUp and ShutDown: the window, the channel plug-ins, the music system and
+// the assets brought up, and taken down again.
 #include "game/shell/start_up.h"
 
 #include "game/record/game_record.h"

@@ -1,3 +1,5 @@
+// UpdateGame: the mode machine, with play, new game, death, stage clear and game
+// over.
 #include "game/shell/update_game.h"
 
 #include <cstring>

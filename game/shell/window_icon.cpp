@@ -1,3 +1,4 @@
+// The window's icon, drawn once.
 #include "game/shell/window_icon.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// A mixer channel's insert slots run in series over one tick.
 #include "music/host/channel_inserts.h"
 
 #include <algorithm>

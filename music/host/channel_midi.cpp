@@ -1,3 +1,5 @@
+// The channel helpers: note-on, pitch bend and pan sent to a channel's
+// instrument slot.
 #include "music/host/channel_midi.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// HostCallback: the answer to each opcode a plug-in may send, and the shared
+// time-info record on a steady clock.
 #include "music/host/host_callback.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// A host slot's life: set-up of an instance, its buffers and names, closing it,
+// the MIDI queue and one tick of audio.
 #include "music/host/host_slot.h"
 
 #include <algorithm>

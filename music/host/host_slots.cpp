@@ -1,3 +1,5 @@
+// gHostSlots: the table, a slot from a plug-in's user pointer, building and
+// destroying them.
 #include "music/host/host_slots.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// LoadPlugin: the library opened, its entry found (or the older "main") and the
+// instance set up in its slot.
 #include "music/host/load_plugin.h"
 
 #include <cstdio>

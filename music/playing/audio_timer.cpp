@@ -1,3 +1,6 @@
+// InitMusicSystem and the audio timer's call: songs stepped, instruments and
+// sampled voices rendered, channels mixed through their inserts and faders into
+// the sound player.
 #include "music/playing/audio_timer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Effect presets as direct parameter changes, in order.
 #include "music/playing/effect_presets.h"
 
 #include <initializer_list>

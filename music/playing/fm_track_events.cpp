@@ -1,3 +1,5 @@
+// The FM track handlers: program, notes, portamento and the track's parameter,
+// volume and pan events.
 #include "music/playing/fm_track_events.h"
 
 #include <algorithm>

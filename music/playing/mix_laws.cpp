@@ -1,3 +1,4 @@
+// The mixer's level and pan laws and the 16-bit conversion.
 #include "music/playing/mix_laws.h"
 
 #include <cmath>

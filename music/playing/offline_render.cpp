@@ -1,3 +1,5 @@
+// RenderSongOffline: the instruments loaded, the song compiled and played tick by
+// tick into a WAV file, and everything released.
 #include "music/playing/offline_render.h"
 
 #include <cmath>

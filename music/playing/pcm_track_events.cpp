@@ -1,3 +1,4 @@
+// The sampled-voice track handlers: list and bank voices started from notes.
 #include "music/playing/pcm_track_events.h"
 
 #include <algorithm>

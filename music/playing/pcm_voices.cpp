@@ -1,3 +1,5 @@
+// Sampled voices rendered into the channel buffers: list sounds frame for frame,
+// bank entries at their own rate, with volume and pan.
 #include "music/playing/pcm_voices.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The sequencer: PlaySong, StopAllMusic and TickSong with its tempo clock, due
+// events, portamento, pitch LFO and bends.
 #include "music/playing/sequencer.h"
 
 #include <algorithm>

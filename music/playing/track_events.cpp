@@ -1,3 +1,5 @@
+// What both kinds of track handler share: volume levels, the velocity list, the
+// tie test and the loop jump.
 #include "music/playing/track_events.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ADPCM decoder: one nibble, and a run of bytes.
 #include "music/songs/adpcm_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// ReadFileBytes: a data file, found whatever the case of its name, read whole.
 #include "music/songs/file_bytes.h"
 
 #include <sys/stat.h>

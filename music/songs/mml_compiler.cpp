@@ -1,3 +1,5 @@
+// The song compiler: track commands, notes, chords, ties, tuplets and portamento
+// written as events into a slot, and the repeats unrolled at the end.
 #include "music/songs/mml_compiler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The song compiler's number, length and note-letter readers.
 #include "music/songs/mml_numbers.h"
 
 #include <algorithm>

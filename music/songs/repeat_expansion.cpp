@@ -1,3 +1,5 @@
+// ExpandRepeats: each track's repeats unrolled in place, unfinished notes
+// dropped, times clamped.
 #include "music/songs/repeat_expansion.h"
 
 #include <algorithm>

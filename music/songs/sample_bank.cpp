@@ -1,3 +1,4 @@
+// LoadSampleBank: a bank file's entries decoded into the song slot.
 #include "music/songs/sample_bank.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// LoadSampleList: a list file's words read into note keys and their sounds.
 #include "music/songs/sample_list.h"
 
 #include <algorithm>

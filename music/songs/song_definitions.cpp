@@ -1,3 +1,5 @@
+// The readers of a song file's definitions and directives: voices, presets, the
+// sample file, the title, track selection and the octave swap.
 #include "music/songs/song_definitions.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The song store: the slots, their construction, and the resets of a slot, its
+// header and the FM channels it plays on.
 #include "music/songs/song_store.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SongText: reading, putting back and seeking.
 #include "music/songs/song_text.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The bank file's paths: the documents folder from XDG_DOCUMENTS_DIR or the home
+// folder, and the folder the library was loaded from.
 #include "synth/bank/bank_paths.h"
 
 #include <dlfcn.h>

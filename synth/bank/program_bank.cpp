@@ -1,3 +1,5 @@
+// The program bank: its records, the factory programs, the bank file's reader and
+// its safe writer (a temporary file renamed over the old), the snapshot and rename.
 #include "synth/bank/program_bank.h"
 
 #include <fcntl.h>

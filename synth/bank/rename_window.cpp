@@ -1,3 +1,5 @@
+// The rename window's one-per-process state, and what OK stores: the typed name
+// cut to whole UTF-8 characters and the parameters captured at opening.
 #include "synth/bank/rename_window.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// CChorus's processing: the modulation sine, runs of one unit or of a stereo pair
+// over the line, and placement of the base delay.
 #include "synth/effects/chorus.h"
 
 #include <algorithm>

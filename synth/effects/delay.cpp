@@ -1,3 +1,5 @@
+// CDelay's processing: runs over the line with the tone filter on what enters it,
+// and the placement of its time and spread.
 #include "synth/effects/delay.h"
 
 #include <algorithm>

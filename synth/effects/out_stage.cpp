@@ -1,3 +1,5 @@
+// COutStage's processing: peak-driven gain, release ramp and ceiling over a block
+// of both channels.
 #include "synth/effects/out_stage.h"
 
 #include <algorithm>

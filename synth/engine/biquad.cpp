@@ -1,3 +1,5 @@
+// CBiquad's coefficients: the cookbook sections, the ladder's curve and the
+// normalisation, and type selection.
 #include "synth/engine/biquad.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// CChipLfo's waves, rate counter and the depths it hands to the operators.
 #include "synth/engine/chip_lfo.h"
 
 #include "synth/engine/engine_tables.h"

@@ -1,3 +1,5 @@
+// CCoefficientCache's one computation: a cutoff exponent's frequency and
+// coefficients into an entry.
 #include "synth/engine/coefficient_cache.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The engine tables: the stored pitch and first-detune rows, and the tables
+// computed from them and from the waveforms, built once under std::call_once.
 #include "synth/engine/engine_tables.h"
 
 #include <cmath>

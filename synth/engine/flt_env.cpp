@@ -1,3 +1,5 @@
+// CFltEnv: note-on and note-off, the envelope's shape and steps, and runs of the
+// voice filter driven by it.
 #include "synth/engine/flt_env.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CFmOperator: its envelope rates, detune, state changes and per-sample output
+// with feedback or modulation.
 #include "synth/engine/fm_operator.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CFmVoice: note-on and note-off, and rendering, one frame or a run, alone or two
+// voices together, each algorithm compiled into its own loop.
 #include "synth/engine/fm_voice.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CVibLfo: its triangle, saw and sine shapes, the delay after note-on, runs of
+// vibrato values, and the share of them between voices.
 #include "synth/engine/vib_lfo.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The parameter scales' values and their conversions.
 #include "synth/params/param_max.h"
 
 const float kParamMax[kParamCount] = {

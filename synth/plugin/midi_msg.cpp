@@ -1,3 +1,5 @@
+// CMidiMsg: packing a host's event into a queue word, the queue, and dispatch to
+// the handlers.
 #include "synth/plugin/midi_msg.h"
 
 #include <algorithm>

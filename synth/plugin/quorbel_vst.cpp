@@ -1,3 +1,5 @@
+// QuorbelVST's construction and destruction, processReplacing with the block cut
+// at its MIDI events' offsets, processEvents, and its name strings.
 #include "synth/plugin/quorbel_vst.h"
 
 #include <algorithm>

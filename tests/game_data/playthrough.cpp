@@ -1,3 +1,5 @@
+// The playthrough: a stage's input script read and played, and the game folder's
+// pictures and maps loaded.
 #include "tests/game_data/playthrough.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The ADPCM encoder and the resampling to the banks' rate.
 #include "tools/adpcm/adpcm_encoder.h"
 
 #include <cmath>

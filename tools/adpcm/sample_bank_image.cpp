@@ -1,3 +1,4 @@
+// BuildSampleBank: a bank file's bytes from its sounds.
 #include "tools/adpcm/sample_bank_image.h"
 
 #include <cstddef>

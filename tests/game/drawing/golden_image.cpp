@@ -1,3 +1,4 @@
+// Golden pictures: read and compared, or written afresh on request.
 #include "tests/game/drawing/golden_image.h"
 
 

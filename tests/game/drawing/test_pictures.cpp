@@ -1,3 +1,4 @@
+// The test pictures: a flat colour of its own for every cell.
 #include "tests/game/drawing/test_pictures.h"
 
 #include "platform/kit/picture.h"

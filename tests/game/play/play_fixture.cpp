@@ -1,3 +1,4 @@
+// The play fixture: a fresh record, maps from text, keys and random numbers.
 #include "tests/game/play/play_fixture.h"
 
 #include <cstring>

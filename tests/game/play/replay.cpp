@@ -1,3 +1,5 @@
+// The replay harness: a script's keys frame by frame through UpdateGame and
+// DrawGame.
 #include "tests/game/play/replay.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The data readers: the sound-effect list and its volumes, and the stage maps.
 #include <gtest/gtest.h>
 
 #include <climits>

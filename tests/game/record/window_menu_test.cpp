@@ -1,3 +1,4 @@
+// The settings menu: attached with its mark, the scale commands and exit.
 #include <gtest/gtest.h>
 
 #include "game/record/window_menu.h"

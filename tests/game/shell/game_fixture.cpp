@@ -1,3 +1,5 @@
+// The game fixture: frames stepped as the main loop steps them, with their music
+// calls and sound effects.
 #include "tests/game/shell/game_fixture.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The main loop: what ends it, when the menu's exit is seen, and each frame shown
+// at the chosen scale.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The screen assets: the menu, screen, font, pictures and maps loaded in their
+// order.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The mode machine: death, stage clear, game over, the logic's phase and the
+// scenes' hand-overs, frame by frame.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The channel helpers' MIDI and pan, and the inserts run in series.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// The fake plug-in instance's dispatcher, events and rendering.
 #include "fake_plugin.h"
 
 #include <cstring>

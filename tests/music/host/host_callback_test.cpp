@@ -1,3 +1,5 @@
+// The host callback: each opcode's answer, the slot of a user pointer, the
+// shared time info.
 #include <gtest/gtest.h>
 
 #include <cstring>

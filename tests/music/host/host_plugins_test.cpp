@@ -1,3 +1,5 @@
+// Loading plug-in libraries into slots: fixtures without an instance, the older
+// entry name, reloading, and the real plug-in and a third-party one.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// A host slot: set-up, closing, the MIDI queue and the blocks of each tick.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// MIDI queued from several threads while ticks render.
 #include <gtest/gtest.h>
 
 #include <atomic>

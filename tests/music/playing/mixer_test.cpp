@@ -1,3 +1,4 @@
+// The mixer: its laws, the FM channels, the sampled voices and the output.
 #include <gtest/gtest.h>
 
 #include <cmath>

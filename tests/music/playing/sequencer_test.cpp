@@ -1,3 +1,5 @@
+// The sequencer's clock: due events, tempo, ends, loops, portamento, the pitch
+// LFO, ties and stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>

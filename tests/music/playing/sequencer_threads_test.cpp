@@ -1,3 +1,4 @@
+// Songs started and stopped while the timer plays them.
 #include <gtest/gtest.h>
 
 #include <atomic>

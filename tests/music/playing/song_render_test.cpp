@@ -1,3 +1,4 @@
+// Songs rendered offline, and the render-song command.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The track handlers: FM events on their channel, and sampled voices started by
+// notes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The song store: new slots, resets of a slot, its header and its FM instances.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The start-up and shutdown in their order, against the music side's fakes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
