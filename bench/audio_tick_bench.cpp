@@ -11,12 +11,12 @@
 #include <mutex>
 #include <string>
 
-#include "music/audio_timer.h"
-#include "music/channel_midi.h"
-#include "music/host_slots.h"
-#include "music/load_plugin.h"
-#include "music/sequencer.h"
-#include "music/song_store.h"
+#include "music/playing/audio_timer.h"
+#include "music/host/channel_midi.h"
+#include "music/host/host_slots.h"
+#include "music/host/load_plugin.h"
+#include "music/playing/sequencer.h"
+#include "music/songs/song_store.h"
 #include "platform/kit/pcm_sound.h"
 #include "platform/kit/sound_player.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/draw_game.h"
+#include "game/drawing/draw_game.h"
 #include "platform/kit/picture.h"
 
 namespace {

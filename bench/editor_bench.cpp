@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/vst_gui3.h"
-#include "synth/quorbel_vst.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // CPU, the voice with its filter off, on (moving low-pass), and as a ladder.
 #include <benchmark/benchmark.h>
 
-#include "synth/engine_tables.h"
-#include "synth/fm_operator.h"
-#include "synth/fm_voice.h"
-#include "synth/param_index.h"
+#include "synth/engine/engine_tables.h"
+#include "synth/engine/fm_operator.h"
+#include "synth/engine/fm_voice.h"
+#include "synth/params/param_index.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace {
 

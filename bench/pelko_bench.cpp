@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "game/draw_game.h"
-#include "game/game_record.h"
-#include "game/screen_assets.h"
-#include "game/sound_effect_list.h"
-#include "game/start_up.h"
-#include "game/update_game.h"
-#include "game/window_menu.h"
-#include "music/host_slots.h"
+#include "game/drawing/draw_game.h"
+#include "game/record/game_record.h"
+#include "game/shell/screen_assets.h"
+#include "game/record/sound_effect_list.h"
+#include "game/shell/start_up.h"
+#include "game/shell/update_game.h"
+#include "game/record/window_menu.h"
+#include "music/host/host_slots.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/window.h"
 

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "music/channel_midi.h"
-#include "music/host_shared_record.h"
-#include "music/host_slots.h"
-#include "music/load_plugin.h"
+#include "music/host/channel_midi.h"
+#include "music/host/host_shared_record.h"
+#include "music/host/host_slots.h"
+#include "music/host/load_plugin.h"
 
 namespace {
 

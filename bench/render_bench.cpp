@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "music/mml_compiler.h"
-#include "music/song_store.h"
+#include "music/songs/mml_compiler.h"
+#include "music/songs/song_store.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
+// DISP's drawing: the section labels, the program name, and the values and type
+// names of knobs 58 to 96.
 #include "editor/disp.h"
 
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
 #include "platform/vst2/audio_effect.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
 
 namespace {
 

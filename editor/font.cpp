@@ -1,9 +1,11 @@
+// FONT's drawing: the title, the operator table's heads, and the values of the
+// voice-wide and operator knobs with their waveform names.
 #include "editor/font.h"
 
 #include "editor/glyph_text.h"
 #include "platform/gui/c_bitmap.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+// Text in the bitmap font: drawing a string or a control's value, and the number
+// and name texts the panels show.
 #include "editor/glyph_text.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// VstGui3: the frame and its controls made from runs of tags, the two text views,
+// idle and the changes between the controls and the plug-in's parameters.
 #include "editor/vst_gui3.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_kick_button.h"
 #include "platform/gui/c_knob.h"
-#include "synth/param_index.h"
+#include "synth/params/param_index.h"
 
 namespace {
 

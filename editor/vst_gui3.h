@@ -15,7 +15,7 @@
 
 #include "platform/gui/aeff_gui_editor.h"
 #include "platform/gui/c_control.h"
-#include "synth/param_index.h"
+#include "synth/params/param_index.h"
 
 class CBitmap;
 class CView;

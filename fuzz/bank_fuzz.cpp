@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_home.h"
-#include "synth/program_bank.h"
-#include "synth/quorbel_vst.h"
+#include "synth/bank/program_bank.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "fuzz/fuzz_home.h"
 #include "fuzz/host_call_stream.h"
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace {
 

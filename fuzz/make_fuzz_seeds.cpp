@@ -13,10 +13,10 @@
 
 #include "fuzz/host_call_stream.h"
 #include "platform/vst2/vst2.h"
-#include "synth/factory_presets.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
-#include "synth/program_bank.h"
+#include "synth/bank/factory_presets.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
+#include "synth/bank/program_bank.h"
 
 namespace {
 

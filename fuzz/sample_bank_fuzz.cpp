@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/song_fuzz_folder.h"
-#include "music/sample_bank.h"
-#include "music/song_store.h"
+#include "music/songs/sample_bank.h"
+#include "music/songs/song_store.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "fuzz/song_fuzz_folder.h"
-#include "music/audio_timer.h"
-#include "music/mml_compiler.h"
-#include "music/pcm_voices.h"
-#include "music/sequencer.h"
-#include "music/song_store.h"
+#include "music/playing/audio_timer.h"
+#include "music/songs/mml_compiler.h"
+#include "music/playing/pcm_voices.h"
+#include "music/playing/sequencer.h"
+#include "music/songs/song_store.h"
 #include "platform/kit/pcm_sound.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_home.h"
-#include "game/sound_effect_list.h"
+#include "game/record/sound_effect_list.h"
 #include "platform/kit/fake/fake_kit.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "fuzz/fuzz_home.h"
-#include "game/draw_game.h"
-#include "game/game_record.h"
-#include "game/stage_maps.h"
-#include "game/stage_start.h"
-#include "game/update_game.h"
-#include "music/sequencer.h"
+#include "game/drawing/draw_game.h"
+#include "game/record/game_record.h"
+#include "game/record/stage_maps.h"
+#include "game/play/stage_start.h"
+#include "game/shell/update_game.h"
+#include "music/playing/sequencer.h"
 #include "platform/kit/dik_keys.h"
 #include "platform/kit/fake/fake_kit.h"
 

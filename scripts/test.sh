@@ -91,7 +91,7 @@ fuzz_songs() {
   "build/fuzz/${name}_fuzz" -max_total_time="${seconds:-15}" -seed=1 -max_len="$max_len" -timeout=30 \
     "build/fuzz/corpus/$name" "$@"
 }
-songs=(-len_control=0 -dict=fuzz/mml.dict fuzz/seeds/song_compile tests/songs/fixtures assets/songs)
+songs=(-len_control=0 -dict=fuzz/mml.dict fuzz/seeds/song_compile tests/music/songs/fixtures assets/songs)
 fuzz_songs song_compile 8192 "${songs[@]}"
 seconds=10 fuzz_songs sample_list 4096 -len_control=0 fuzz/seeds/sample_list
 seconds=5 fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank

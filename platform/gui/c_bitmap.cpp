@@ -1,3 +1,4 @@
+// CBitmap: decoding a resource, drawing and reference counting.
 #include "platform/gui/c_bitmap.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// CControl: the edit brackets around a user's change.
 #include "platform/gui/c_control.h"
 
 #include "platform/gui/c_frame.h"

@@ -1,3 +1,4 @@
+// CDrawContext: filling, alpha-blended pictures and lines, each clipped.
 #include "platform/gui/c_draw_context.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// CFrame: composing its views, presenting them in its X window and routing the
+// mouse events to them.
 #include "platform/gui/c_frame.h"
 
 #include "platform/gui/c_bitmap.h"

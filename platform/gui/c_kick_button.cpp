@@ -1,3 +1,4 @@
+// CKickButton: drawing its frame and the press, hold and release.
 #include "platform/gui/c_kick_button.h"
 
 #include "platform/gui/c_bitmap.h"

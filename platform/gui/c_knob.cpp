@@ -1,3 +1,4 @@
+// CKnob: drawing the pointer over its face and turning with the mouse.
 #include "platform/gui/c_knob.h"
 
 #include <algorithm>

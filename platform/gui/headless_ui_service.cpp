@@ -1,3 +1,4 @@
+// HeadlessUiService: messages to standard error.
 #include "platform/gui/headless_ui_service.h"
 
 #include <cstdio>

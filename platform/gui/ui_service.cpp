@@ -1,3 +1,5 @@
+// The process-wide UI service: the X11 one unless a test installs another, held
+// by every instance; the last to let go closes the rename window.
 #include "platform/gui/ui_service.h"
 
 #include <mutex>

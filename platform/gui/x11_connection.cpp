@@ -1,3 +1,5 @@
+// X11Connection over XCB: opening, child and top-level windows, presenting
+// pictures and polling events with their keys as UTF-8.
 #include "platform/gui/x11_connection.h"
 
 #include <xcb/xcb.h>

@@ -1,3 +1,5 @@
+// X11UiService: the message box and the rename window as small windows drawn with
+// cairo, run on a thread of their own.
 #include "platform/gui/x11_ui_service.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,5 @@
+// The audio device: its callback mixing the sources, opening and closing, and the
+// capture of its output to a file.
 #include "platform/kit/audio_device.h"
 
 #include <SDL.h>

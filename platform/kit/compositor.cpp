@@ -1,3 +1,5 @@
+// The compositor's drawing of pictures and rectangles with transparency and
+// blending.
 #include "platform/kit/compositor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The table from SDL scancodes to DirectInput codes.
 #include "platform/kit/dik_keys.h"
 
 #include <SDL_scancode.h>

@@ -1,3 +1,4 @@
+// FrameFifo: push, pop and clear.
 #include "platform/kit/frame_fifo.h"
 
 #include <algorithm>

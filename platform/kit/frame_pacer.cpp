@@ -1,3 +1,4 @@
+// FramePacer: sleeping to each deadline, counting afresh when far behind.
 #include "platform/kit/frame_pacer.h"
 
 #include <thread>

@@ -1,3 +1,5 @@
+// The menu bar: its strip and drop-down panel drawn, and the mouse presses and
+// Escape that open, choose from and close it.
 #include "platform/kit/menu_bar.h"
 
 #include <algorithm>

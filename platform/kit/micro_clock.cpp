@@ -1,3 +1,4 @@
+// NowMicros: the steady clock in microseconds.
 #include "platform/kit/micro_clock.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The PCM sounds: WAVE files read (wave_file.h), kept by handle, and read frame
+// by frame.
 #include "platform/kit/pcm_sound.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The pictures by handle, the draw target and the drawing calls.
 #include "platform/kit/picture.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// ReadPng through libpng.
 #include "platform/kit/png_picture.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Random: uniform draws from one Mersenne Twister seeded from the clock.
 #include "platform/kit/random.h"
 
 #include <chrono>

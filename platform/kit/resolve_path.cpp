@@ -1,3 +1,4 @@
+// ResolvePath: each part of a path found whatever its case.
 #include "platform/kit/resolve_path.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The single-instance guard's socket.
 #include "platform/kit/single_instance.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,5 @@
+// The sound effects: loaded, converted to the output's format and rate, and
+// played as a source of the audio device.
 #include "platform/kit/sound_effect.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The streamed sound players by handle, each a source of the audio device.
 #include "platform/kit/sound_player.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// StreamQueue: clearing and mixing into the output, waiting for the prebuffer
+// while live.
 #include "platform/kit/stream_queue.h"
 
 #include <algorithm>

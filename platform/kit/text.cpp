@@ -1,3 +1,5 @@
+// The kit's text: the font found and opened, each text rendered once into a mask
+// and drawn in one colour.
 #include "platform/kit/text.h"
 
 #include <SDL_ttf.h>

@@ -1,3 +1,4 @@
+// WavWriter: open, write and close with the sizes filled in.
 #include "platform/kit/wav_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The WAVE reader: the chunks walked within the file, the format checked, and
+// the samples widened to 16 bits.
 #include "platform/kit/wave_file.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The kit's window over SDL: set-up, messages, key states, the client size, the
+// menu strip and the picture presented at its scale.
 #include "platform/kit/window.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The periodic timers: each a thread calling its tick on fixed deadlines.
 #include "platform/sys/periodic_timer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Plug-in libraries over dlopen, dlsym and dlclose, each file checked first as
+// a whole shared object for this machine.
 #include "platform/sys/plugin_library.h"
 
 #include <dlfcn.h>

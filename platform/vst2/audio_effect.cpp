@@ -1,3 +1,5 @@
+// AudioEffect and AudioEffectX: the AEffect record, the dispatcher's opcodes
+// and the defaults.
 #include "audio_effect.h"
 
 #include <cstring>

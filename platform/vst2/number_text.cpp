@@ -1,3 +1,5 @@
+// int2string and float2string; a number that does not fit is written as
+// kNumberTooWide.
 #include "number_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// WriteCutPlugin: the built plug-in's first bytes written as a file of its own.
 #include "tests/common/plugin_copies.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// WriteRgbaPng through libpng.
 #include "tests/common/png_file.h"
 
 #include <png.h>

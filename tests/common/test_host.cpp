@@ -1,3 +1,4 @@
+// The test host: loading a plug-in, its host callback and the MIDI event blocks.
 #include "test_host.h"
 
 #include "platform/sys/plugin_library.h"

@@ -1,3 +1,4 @@
+// The WAV helpers: PCM fixtures written and 16-bit files read back.
 #include "tests/common/wav_file.h"
 
 #include "platform/kit/wav_header.h"

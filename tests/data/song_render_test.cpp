@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "music/offline_render.h"
+#include "music/playing/offline_render.h"
 #include "tests/common/wav_file.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "editor/vst_gui3.h"
 #include "platform/gui/c_bitmap.h"
 #include "platform/gui/c_draw_context.h"
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 #include "tests/common/test_host.h"
 #include "tests/synth/bank_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <thread>
 
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
-#include "synth/rename_window.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
+#include "synth/bank/rename_window.h"
 #include "tests/common/test_host.h"
 #include "tests/editor_x11/xvfb_server.h"
 #include "tests/synth/bank_fixture.h"

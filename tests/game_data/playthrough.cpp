@@ -1,3 +1,5 @@
+// The playthrough: a stage's input script read and played, and the game folder's
+// pictures and maps loaded.
 #include "tests/game_data/playthrough.h"
 
 #include <unistd.h>
@@ -6,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/screen_assets.h"
+#include "game/shell/screen_assets.h"
 #include "platform/kit/dik_keys.h"
 
 InputScript ReadStageScript(int stage) {

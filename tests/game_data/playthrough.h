@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_record.h"
-#include "tests/game_play/replay.h"
+#include "game/record/game_record.h"
+#include "tests/game/play/replay.h"
 
 using InputScript = std::vector<std::pair<int, std::string>>;
 

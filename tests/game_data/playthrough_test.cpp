@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/enemies.h"
+#include "game/play/enemies.h"
 #include "tests/game_data/playthrough.h"
-#include "tests/game_play/play_fixture.h"
-#include "tests/game_play/replay.h"
+#include "tests/game/play/play_fixture.h"
+#include "tests/game/play/replay.h"
 #include "tests/common/png_file.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "game/enemies.h"
-#include "game/game_record.h"
-#include "game/stage_maps.h"
-#include "game/stage_start.h"
-#include "game/update_game.h"
+#include "game/play/enemies.h"
+#include "game/record/game_record.h"
+#include "game/record/stage_maps.h"
+#include "game/play/stage_start.h"
+#include "game/shell/update_game.h"
 #include "platform/kit/fake/fake_kit.h"
 
 namespace {

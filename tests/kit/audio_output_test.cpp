@@ -1,3 +1,5 @@
+// The sound output: streamed players, sound effects and their mix, with and
+// without a device.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

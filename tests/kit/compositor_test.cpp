@@ -1,3 +1,4 @@
+// The compositor: transparency, blending, clipping and unknown handles.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The key codes: SDL scancodes to DirectInput codes.
 #include <gtest/gtest.h>
 
 #include <SDL_keyboard.h>

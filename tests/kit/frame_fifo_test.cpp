@@ -1,3 +1,4 @@
+// The frame queue: order across the wrap, dropping when full, bounded pops.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The PNG reader: every colour type, files that are no pictures, names in any
+// case.
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// The random numbers' range.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// File names found whatever their case.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

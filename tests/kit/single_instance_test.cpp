@@ -1,3 +1,4 @@
+// The single-instance guard against a second process.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

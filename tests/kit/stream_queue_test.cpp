@@ -1,3 +1,4 @@
+// The stream queue: the prebuffer while live, captured output, and a full queue.
 #include <gtest/gtest.h>
 
 #include <vector>

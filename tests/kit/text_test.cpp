@@ -1,3 +1,4 @@
+// The kit's text: the Japanese font found, text drawn in its colour.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/start_up.h"
-#include "music/host_slots.h"
+#include "game/shell/start_up.h"
+#include "music/host/host_slots.h"
 #include "tests/common/plugin_copies.h"
 
 namespace {

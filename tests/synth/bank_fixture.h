@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/gui/recording_ui_service.h"
-#include "synth/bank_paths.h"
-#include "synth/program_bank.h"
+#include "synth/bank/bank_paths.h"
+#include "synth/bank/program_bank.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 
 class QuorbelProbe : public QuorbelVST {
 public:

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "synth/fm_voice.h"
-#include "synth/param_index.h"
-#include "synth/param_max.h"
-#include "synth/quorbel_vst.h"
+#include "synth/engine/fm_voice.h"
+#include "synth/params/param_index.h"
+#include "synth/params/param_max.h"
+#include "synth/plugin/quorbel_vst.h"
 
 namespace voice_setup {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <new>
 
-#include "synth/param_index.h"
-#include "synth/quorbel_vst.h"
+#include "synth/params/param_index.h"
+#include "synth/plugin/quorbel_vst.h"
 #include "tests/common/test_host.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The periodic timer: repeated ticks, kill during a tick, several timers.
 #include <gtest/gtest.h>
 
 #include <atomic>

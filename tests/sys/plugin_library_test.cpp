@@ -1,3 +1,5 @@
+// Plug-in libraries: files that are no whole shared object for this machine
+// refused before they are loaded.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "synth/param_index.h"
+#include "synth/params/param_index.h"
 #include "tests/common/test_host.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 #include <string>
 
-#include "synth/param_index.h"
+#include "synth/params/param_index.h"
 #include "tests/common/test_host.h"
 
 namespace {

@@ -1,9 +1,10 @@
+// The ADPCM encoder and the resampling to the banks' rate.
 #include "tools/adpcm/adpcm_encoder.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "music/adpcm_decoder.h"
+#include "music/songs/adpcm_decoder.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// BuildSampleBank: a bank file's bytes from its sounds.
 #include "tools/adpcm/sample_bank_image.h"
 
 #include <cstddef>
 
-#include "music/sample_bank.h"
-#include "music/song_store.h"
+#include "music/songs/sample_bank.h"
+#include "music/songs/song_store.h"
 
 namespace {
 

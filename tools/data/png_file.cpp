@@ -1,3 +1,4 @@
+// WritePng through libpng.
 #include "tools/data/png_file.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// WriteMonoWav: the header and the samples, little-endian.
 #include "tools/data/wav_file.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "music/offline_render.h"
+#include "music/playing/offline_render.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+// The fake kit: the recorded calls, scripted keys, random numbers and window, and
+// the kit's entries over them.
 #include "platform/kit/fake/fake_kit.h"
 
 #include <cstring>

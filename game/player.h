@@ -1,8 +1,0 @@
-// The player: walking, jumping, throwing and catching the weapon, the push back
-// after a hit, the goal, and the camera that follows.
-#pragma once
-
-#include "game/game_record.h"
-
-// One logic step of the player.
-void UpdatePlayer(GameRecord& game);

@@ -1,3 +1,0 @@
-#include "music/host_shared_record.h"
-
-HostSharedRecord gHostShared{};
