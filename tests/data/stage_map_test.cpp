@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <queue>
@@ -93,7 +94,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string StagePath(int stage) { return std::string(GAME_DATA_DIR) + "/STAGE" + std::to_string(stage) + ".fmf"; }
+std::string StagePath(int stage) {
+    return (std::filesystem::path(GAME_DATA_DIR) / ("STAGE" + std::to_string(stage) + ".fmf")).string();
+}
 
 // The cells a standing player can reach from a start cell: walking, falling
 // off ledges, and jumps of up to three rows (four onto a plank just above).

@@ -12,7 +12,7 @@
 #include "platform/kit/dik_keys.h"
 
 InputScript ReadStageScript(int stage) {
-    std::ifstream in(std::string(SCRIPTS_DIR) + "/stage" + std::to_string(stage) + ".txt");
+    std::ifstream in(std::filesystem::path(SCRIPTS_DIR) / ("stage" + std::to_string(stage) + ".txt"));
     InputScript script;
     std::string line;
     while (std::getline(in, line)) {
