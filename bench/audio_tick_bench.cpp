@@ -17,8 +17,8 @@
 #include "music/host/load_plugin.h"
 #include "music/playing/sequencer.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/pcm_sound.h"
+#include "platform/kit/sound/sound_player.h"
 
 namespace {
 

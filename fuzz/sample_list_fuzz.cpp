@@ -8,7 +8,7 @@
 #include "fuzz/song_fuzz_folder.h"
 #include "music/songs/sample_list.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fuzz/song_fuzz_folder.h"
 #include "music/songs/mml_compiler.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

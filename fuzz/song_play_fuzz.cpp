@@ -15,7 +15,7 @@
 #include "music/playing/pcm_voices.h"
 #include "music/playing/sequencer.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

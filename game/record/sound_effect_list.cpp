@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/kit/resolve_path.h"
-#include "platform/kit/sound_effect.h"
+#include "platform/kit/sound/sound_effect.h"
 
 namespace {
 

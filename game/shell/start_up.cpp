@@ -12,7 +12,7 @@
 #include "music/host/host_slots.h"
 #include "music/host/load_plugin.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/sound_player.h"
 #include "platform/kit/window.h"
 #include "platform/sys/periodic_timer.h"
 

@@ -12,7 +12,7 @@
 #include "music/playing/pcm_voices.h"
 #include "music/playing/sequencer.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/sound_player.h"
 
 int gSoundPlayer = -1;
 int gAudioTimer = 0;

@@ -12,9 +12,9 @@
 #include "music/songs/mml_compiler.h"
 #include "music/playing/sequencer.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/audio_device.h"
+#include "platform/kit/sound/audio_device.h"
 #include "platform/kit/resolve_path.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/sound_player.h"
 
 namespace {
 

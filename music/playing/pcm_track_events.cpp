@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "music/playing/track_events.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "music/playing/audio_timer.h"
 #include "music/playing/mix_laws.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "music/songs/file_bytes.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

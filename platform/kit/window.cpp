@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/kit/audio_device.h"
+#include "platform/kit/sound/audio_device.h"
 #include "platform/kit/compositor.h"
 #include "platform/kit/dik_keys.h"
 #include "platform/kit/frame_pacer.h"
 #include "platform/kit/menu_bar.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/single_instance.h"
-#include "platform/kit/sound_effect.h"
+#include "platform/kit/sound/sound_effect.h"
 #include "platform/kit/text.h"
 
 namespace kit {

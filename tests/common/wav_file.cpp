@@ -1,7 +1,7 @@
 // The WAV helpers: PCM fixtures written and 16-bit files read back.
 #include "tests/common/wav_file.h"
 
-#include "platform/kit/wav_header.h"
+#include "platform/kit/sound/wav_header.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/audio_device.h"
-#include "platform/kit/pcm_sound.h"
-#include "platform/kit/sound_effect.h"
+#include "platform/kit/sound/audio_device.h"
+#include "platform/kit/sound/pcm_sound.h"
+#include "platform/kit/sound/sound_effect.h"
 
 namespace fs = std::filesystem;
 

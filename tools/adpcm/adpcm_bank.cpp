@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 #include "tools/adpcm/adpcm_encoder.h"
 #include "tools/adpcm/sample_bank_image.h"
 

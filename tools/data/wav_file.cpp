@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/kit/wav_header.h"
+#include "platform/kit/sound/wav_header.h"
 
 bool WriteMonoWav(const std::string& path, const std::vector<int16_t>& samples) {
     const auto header = kit::WavHeader(1, 16, kWavRate, static_cast<uint32_t>(samples.size() * 2));

@@ -12,7 +12,7 @@
 #include "platform/kit/picture.h"
 #include "platform/kit/random.h"
 #include "platform/kit/resolve_path.h"
-#include "platform/kit/sound_effect.h"
+#include "platform/kit/sound/sound_effect.h"
 #include "platform/kit/text.h"
 #include "platform/kit/window.h"
 

@@ -7,9 +7,9 @@
 
 #include "music/playing/mix_laws.h"
 #include "music/playing/pcm_voices.h"
-#include "platform/kit/audio_device.h"
-#include "platform/kit/pcm_sound.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/audio_device.h"
+#include "platform/kit/sound/pcm_sound.h"
+#include "platform/kit/sound/sound_player.h"
 #include "sequencer_fixture.h"
 #include "tests/common/wav_file.h"
 

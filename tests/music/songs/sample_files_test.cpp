@@ -13,7 +13,7 @@
 #include "music/songs/sample_bank.h"
 #include "music/songs/sample_list.h"
 #include "music/songs/song_store.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

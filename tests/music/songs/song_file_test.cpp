@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "compile_helpers.h"
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 namespace {
 

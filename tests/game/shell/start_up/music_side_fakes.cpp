@@ -10,7 +10,7 @@
 #include "music/songs/mml_compiler.h"
 #include "music/songs/song_store.h"
 #include "platform/kit/fake/fake_kit.h"
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/sound_player.h"
 #include "platform/sys/periodic_timer.h"
 
 constinit HostSlotTable gHostSlots;

@@ -1,6 +1,6 @@
 // StreamQueue: clearing and mixing into the output, waiting for the prebuffer
 // while live.
-#include "platform/kit/stream_queue.h"
+#include "platform/kit/sound/stream_queue.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // WavWriter: open, write and close with the sizes filled in.
-#include "platform/kit/wav_writer.h"
+#include "platform/kit/sound/wav_writer.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/kit/wav_header.h"
+#include "platform/kit/sound/wav_header.h"
 
 namespace kit {
 

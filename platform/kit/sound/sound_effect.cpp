@@ -1,6 +1,6 @@
 // The sound effects: loaded, converted to the output's format and rate, and
 // played as a source of the audio device.
-#include "platform/kit/sound_effect.h"
+#include "platform/kit/sound/sound_effect.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/kit/audio_device.h"
+#include "platform/kit/sound/audio_device.h"
 #include "platform/kit/resolve_path.h"
-#include "platform/kit/wave_file.h"
+#include "platform/kit/sound/wave_file.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 // The PCM sounds: WAVE files read (wave_file.h), kept by handle, and read frame
 // by frame.
-#include "platform/kit/pcm_sound.h"
+#include "platform/kit/sound/pcm_sound.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/kit/resolve_path.h"
-#include "platform/kit/wave_file.h"
+#include "platform/kit/sound/wave_file.h"
 
 namespace kit {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/audio_device.h"
-#include "platform/kit/sound_effect.h"
-#include "platform/kit/sound_player.h"
-#include "platform/kit/stream_queue.h"
+#include "platform/kit/sound/audio_device.h"
+#include "platform/kit/sound/sound_effect.h"
+#include "platform/kit/sound/sound_player.h"
+#include "platform/kit/sound/stream_queue.h"
 #include "tests/common/wav_file.h"
 
 namespace fs = std::filesystem;

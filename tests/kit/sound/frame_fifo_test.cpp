@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/kit/frame_fifo.h"
+#include "platform/kit/sound/frame_fifo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/kit/frame_fifo.h"
+#include "platform/kit/sound/frame_fifo.h"
 
 namespace kit {
 

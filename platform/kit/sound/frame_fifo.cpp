@@ -1,5 +1,5 @@
 // FrameFifo: push, pop and clear.
-#include "platform/kit/frame_fifo.h"
+#include "platform/kit/sound/frame_fifo.h"
 
 #include <algorithm>
 

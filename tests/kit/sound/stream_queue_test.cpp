@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/kit/stream_queue.h"
+#include "platform/kit/sound/stream_queue.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The audio device: its callback mixing the sources, opening and closing, and the
 // capture of its output to a file.
-#include "platform/kit/audio_device.h"
+#include "platform/kit/sound/audio_device.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/kit/wav_writer.h"
+#include "platform/kit/sound/wav_writer.h"
 
 namespace kit {
 

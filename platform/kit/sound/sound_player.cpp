@@ -1,12 +1,12 @@
 // The streamed sound players by handle, each a source of the audio device.
-#include "platform/kit/sound_player.h"
+#include "platform/kit/sound/sound_player.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "platform/kit/audio_device.h"
-#include "platform/kit/stream_queue.h"
+#include "platform/kit/sound/audio_device.h"
+#include "platform/kit/sound/stream_queue.h"
 
 namespace kit {
 

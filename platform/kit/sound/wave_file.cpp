@@ -1,6 +1,6 @@
 // The WAVE reader: the chunks walked within the file, the format checked, and
 // the samples widened to 16 bits.
-#include "platform/kit/wave_file.h"
+#include "platform/kit/sound/wave_file.h"
 
 #include <sys/stat.h>
 
