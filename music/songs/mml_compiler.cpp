@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "music/songs/compile_context.h"
-#include "music/songs/file_bytes.h"
+#include "platform/kit/file_bytes.h"
 #include "music/songs/mml_numbers.h"
 #include "music/songs/repeat_expansion.h"
 #include "music/songs/song_definitions.h"
@@ -564,7 +564,7 @@ void CompileSong(const char* path, int slot) {
     if (slot < 0 || slot >= kSongSlotCount) return;
     ResetSongSlot(slot);
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return;
+    if (!kit::ReadFileBytes(path, bytes)) return;
     compileInto(bytes, slot, path);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "music/songs/adpcm_decoder.h"
-#include "music/songs/file_bytes.h"
+#include "platform/kit/file_bytes.h"
 #include "music/songs/song_store.h"
 
 namespace {
@@ -20,7 +20,7 @@ uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 |
 void LoadSampleBank(const char* name, int slot, const char* drive, const char* folder) {
     if (slot < 0 || slot >= kSongSlotCount) return;
     std::string bytes;
-    if (!ReadFileBytes(std::string(drive) + folder + name, bytes)) return;
+    if (!kit::ReadFileBytes(std::string(drive) + folder + name, bytes)) return;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     if (size == 0 || data[0] != kSampleBankMark) return;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "music/songs/file_bytes.h"
+#include "platform/kit/file_bytes.h"
 #include "music/songs/song_store.h"
 #include "platform/kit/sound/pcm_sound.h"
 
@@ -72,7 +72,7 @@ void LoadSampleList(const char* name, int slot, const char* drive, const char* f
     if (slot < 0 || slot >= kSongSlotCount) return;
     const std::string base = std::string(drive) + folder;
     std::string text;
-    if (!ReadFileBytes(base + name, text) || text.empty() || text[0] != kSampleListMark) return;
+    if (!kit::ReadFileBytes(base + name, text) || text.empty() || text[0] != kSampleListMark) return;
 
     SongSlot& s = gSongSlots[slot];
     s.sampleSource = SOURCE_LIST;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/resolve_path.h"
 #include "platform/kit/sound/wave_file.h"
 
 namespace kit {
@@ -32,7 +31,7 @@ PcmSound* find(int handle) {
 
 int LoadPcm(const std::string& path) {
     auto sound = std::make_unique<PcmSound>();
-    if (!ReadWaveFile(ResolvePath(path), *sound)) return -1;
+    if (!ReadWaveFile(path, *sound)) return -1;
     for (int i = 0; i < kMaxSounds; ++i) {
         if (gSounds[i].load(std::memory_order_relaxed)) continue;
         gSounds[i].store(sound.release(), std::memory_order_release);

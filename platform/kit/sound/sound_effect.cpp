@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/kit/sound/audio_device.h"
-#include "platform/kit/resolve_path.h"
 #include "platform/kit/sound/wave_file.h"
 
 namespace kit {
@@ -88,7 +87,7 @@ bool resample(std::vector<int16_t>& frames, int rate) {
 // reader refuses it.
 bool loadFrames(const std::string& path, std::vector<int16_t>& frames) {
     WaveSound sound;
-    if (!ReadWaveFile(ResolvePath(path), sound)) return false;
+    if (!ReadWaveFile(path, sound)) return false;
     frames = toStereo(sound);
     return resample(frames, sound.rate);
 }

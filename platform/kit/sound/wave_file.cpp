@@ -2,12 +2,10 @@
 // the samples widened to 16 bits.
 #include "platform/kit/sound/wave_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "platform/kit/file_bytes.h"
 
 namespace kit {
 namespace {
@@ -90,14 +88,9 @@ bool ParseWave(const unsigned char* bytes, size_t size, WaveSound& sound) {
 
 bool ReadWaveFile(const std::string& path, WaveSound& sound) {
     sound = WaveSound();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    struct stat st;
-    if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    return !std::ferror(file.get()) && ParseWave(bytes.data(), bytes.size(), sound);
+    std::string bytes;
+    return ReadFileBytes(path, bytes) &&
+           ParseWave(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sound);
 }
 
 }  // namespace kit

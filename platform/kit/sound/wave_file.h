@@ -35,8 +35,8 @@ struct WaveSound {
 // block size that is not one frame, or a rate outside the range.
 bool ParseWave(const unsigned char* bytes, size_t size, WaveSound& sound);
 
-// Reads the regular file at path (exactly as given) and parses it; false
-// when it cannot be read or parsed.
+// Reads the regular file at path (found whatever the case of its name, as
+// ReadFileBytes finds it) and parses it; false when it cannot be read or parsed.
 bool ReadWaveFile(const std::string& path, WaveSound& sound);
 
 }  // namespace kit
