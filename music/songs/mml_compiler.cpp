@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "music/songs/compile_context.h"
-#include "platform/kit/file_bytes.h"
 #include "music/songs/mml_numbers.h"
 #include "music/songs/repeat_expansion.h"
 #include "music/songs/song_definitions.h"
+#include "platform/kit/file_bytes.h"
 
 namespace {
 

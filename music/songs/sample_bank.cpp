@@ -5,8 +5,8 @@
 #include <string>
 
 #include "music/songs/adpcm_decoder.h"
-#include "platform/kit/file_bytes.h"
 #include "music/songs/song_store.h"
+#include "platform/kit/file_bytes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kit/file_bytes.h"
 #include "music/songs/song_store.h"
+#include "platform/kit/file_bytes.h"
 #include "platform/kit/sound/pcm_sound.h"
 
 namespace {
