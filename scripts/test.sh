@@ -7,7 +7,8 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 # Line tables are all a failing test's backtrace or a sanitizer's report
-# needs; full debug information would double the time the tests compile in.
+# needs; full debug information makes the tests take half as long again to
+# compile.
 release_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 debug_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 run_suite() {
@@ -65,44 +66,37 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build/clang-ubsan/tests/test_ed
 echo "=== fuzz: bank reader and chunks, host-call sequences"
 CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
 cmake --build build/fuzz -j "$jobs"
-# Each target replays its seed corpus (made by the build in build/fuzz/seeds)
-# and then fuzzes for a fixed time; inputs up to 128 KiB hold whole banks.
-fuzz_for() {
-  local target=$1 seconds=$2
-  mkdir -p "build/fuzz/work/$target"
-  "build/fuzz/$target" -runs=0 -max_len=131072 "build/fuzz/seeds/$target"
-  "build/fuzz/$target" -seed=1 -max_len=131072 -timeout=30 -max_total_time="$seconds" \
-    "build/fuzz/work/$target" "build/fuzz/seeds/$target"
-}
-fuzz_for bank_fuzz 20
-fuzz_for host_calls_fuzz 20
-
-echo "=== fuzz: song compiler, sample lists and sample banks"
-# The rest of the arguments are flags and seed folders. -len_control=0 lets
-# the search try inputs up to max_len from the start (it would otherwise grow
-# them from the largest seed slowly); the game's songs are long seeds.
-fuzz_songs() {
-  local name=$1 max_len=$2
-  shift 2
+# fuzz NAME SECONDS MAX_LEN [flags and seed folders...]: the target replays
+# its seeds and what earlier runs kept, then searches for a bounded time.
+# Seed corpora are made by the fuzz build in build/fuzz/seeds; inputs up to
+# 128 KiB hold whole banks.
+fuzz() {
+  local name=$1 seconds=$2 max_len=$3
+  shift 3
   mkdir -p "build/fuzz/corpus/$name"
-  # Replay the seeds and what earlier runs kept, then search for a bounded
-  # time (seconds=N before the call, 15 without).
   "build/fuzz/${name}_fuzz" -runs=0 -max_len="$max_len" "build/fuzz/corpus/$name" "$@"
-  "build/fuzz/${name}_fuzz" -max_total_time="${seconds:-15}" -seed=1 -max_len="$max_len" -timeout=30 \
+  "build/fuzz/${name}_fuzz" -max_total_time="$seconds" -seed=1 -max_len="$max_len" -timeout=30 \
     "build/fuzz/corpus/$name" "$@"
 }
+fuzz bank 20 131072 build/fuzz/seeds/bank_fuzz
+fuzz host_calls 20 131072 build/fuzz/seeds/host_calls_fuzz
+
+echo "=== fuzz: song compiler, sample lists and sample banks"
+# -len_control=0 lets the search try inputs up to their longest from the
+# start (it would otherwise grow them from the largest seed slowly); the
+# game's songs are long seeds.
 songs=(-len_control=0 -dict=fuzz/mml.dict fuzz/seeds/song_compile tests/music/songs/fixtures assets/songs)
-fuzz_songs song_compile 8192 "${songs[@]}"
-seconds=10 fuzz_songs sample_list 4096 -len_control=0 fuzz/seeds/sample_list
-seconds=5 fuzz_songs sample_bank 4096 build/fuzz/seeds/sample_bank
+fuzz song_compile 15 8192 "${songs[@]}"
+fuzz sample_list 10 4096 -len_control=0 fuzz/seeds/sample_list
+fuzz sample_bank 5 4096 build/fuzz/seeds/sample_bank
 
 echo "=== fuzz: songs played through the sequencer and the sampled voices"
-seconds=25 fuzz_songs song_play 8192 "${songs[@]}"
+fuzz song_play 25 8192 "${songs[@]}"
 
 echo "=== fuzz: the WAVE reader and the picture reader"
-fuzz_for wave_fuzz 10
-fuzz_for png_fuzz 10
+fuzz wave 10 131072 build/fuzz/seeds/wave_fuzz
+fuzz png 10 131072 build/fuzz/seeds/png_fuzz
 
 echo "=== fuzz: the game's stage maps and sound-effect list"
-seconds=5 fuzz_songs stage_map 8192 -len_control=0 build/fuzz/seeds/stage_map
-seconds=5 fuzz_songs sound_effect_list 4096 -len_control=0 build/fuzz/seeds/sound_effect_list
+fuzz stage_map 5 8192 -len_control=0 build/fuzz/seeds/stage_map
+fuzz sound_effect_list 5 4096 -len_control=0 build/fuzz/seeds/sound_effect_list
